@@ -1,5 +1,7 @@
 #include "text/messages.h"
 
+#include "text/bilingual.h"
+
 #include <array>
 #include <utility>
 
@@ -174,8 +176,23 @@ void setMessage(int entry, std::string text) {
   slot(currentSet(), entry) = std::move(text);
 }
 
-void applyRussianMessages() { currentSet() = buildSet(true); }
-void applyEnglishMessages() { currentSet() = buildSet(false); }
+namespace {
+bool& russianFlag() {
+  static bool russian = false;
+  return russian;
+}
+}  // namespace
+
+bool russianInForce() { return russianFlag(); }
+
+void applyRussianMessages() {
+  currentSet() = buildSet(true);
+  russianFlag() = true;
+}
+void applyEnglishMessages() {
+  currentSet() = buildSet(false);
+  russianFlag() = false;
+}
 
 int importStatusEntry(int table) {
   return validTable(table) ? kImportFirstEntry + statusOffset(table) : 0;
