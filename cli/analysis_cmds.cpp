@@ -9,6 +9,7 @@
 #include "analysis/report.h"
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/filter_args.h"
 #include "cli/groups_cmd.h"
 #include "store/balancetotal.h"
 #include "store/datetime.h"
@@ -49,19 +50,12 @@ std::optional<double> parseDate(const std::string& s) {
   }
 }
 
-struct AnalysisArgs {
-  std::optional<std::string> db;
-  std::optional<std::string> file;
-  bool csv = false;
-  std::optional<std::int32_t> totalCurrency;
-  bool filterGiven = false;  // any filter option: only the conditions given are on
-  std::optional<std::string> by;  // total --by GROUPING (cli/groups_cmd.cpp)
-  analysis::FilterState state;
-};
+}  // namespace
 
-// Parses the arguments; returns the exit status of a usage error, or nothing.
-std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out) {
-  const std::string command = isReport ? "report" : "total";
+std::optional<int> parseAnalysisArgs(const Args& args, AnalysisCommand which, AnalysisArgs& out) {
+  const bool isReport = which != AnalysisCommand::Total;  // takes a file
+  const bool isConvert = which == AnalysisCommand::Convert;
+  const std::string command = which == AnalysisCommand::Total ? "total" : isReport && !isConvert ? "report" : "convert";
   static const struct {
     const char* option;
     int condition;
@@ -87,7 +81,7 @@ std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out) {
     }
     if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
       if (!isReport) return usageError("unexpected argument '" + a + "' for total");
-      if (out.file) return usageError("more than one report file given");
+      if (out.file) return usageError(isConvert ? "more than one output file given" : "more than one report file given");
       out.file = a;
       continue;
     }
@@ -100,11 +94,11 @@ std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out) {
       if (!value(v)) return usageError("--by needs a grouping");
       if (auto status = checkGrouping(v)) return *status;
       out.by = v;
-    } else if (a == "--csv" && isReport) {
+    } else if (a == "--csv" && isReport && !isConvert) {
       out.csv = true;
     } else if (a == "--all") {
       out.filterGiven = true;
-    } else if (a == "--total-currency") {
+    } else if (a == "--total-currency" && !isConvert) {
       if (!value(v)) return usageError("--total-currency needs a currency ID");
       const auto id = parseId(v);
       if (!id) return usageError("bad value for --total-currency: '" + v + "' (an ID)");
@@ -135,13 +129,17 @@ std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out) {
       if (!known) return usageError("unknown option '" + a + "' for " + command);
     }
   }
-  if (isReport && (!out.file || out.file->empty())) return usageError("no report file given");
+  if (isReport && (!out.file || out.file->empty()))
+    return usageError(isConvert ? "no output file given" : "no report file given");
   return std::nullopt;
 }
 
+namespace {
+
 int runAnalysis(const Args& args, bool isReport) {
   AnalysisArgs a;
-  if (auto status = parse(args, isReport, a)) return *status;
+  if (auto status = parseAnalysisArgs(args, isReport ? AnalysisCommand::Report : AnalysisCommand::Total, a))
+    return *status;
 
   // Read-only: the store is closed on every way out without saving, so the file keeps its bytes.
   const std::unique_ptr<OpenStore> store = openStore(a.db, StoreMode::ReadOnly);

@@ -14,5 +14,6 @@ int runExport(const Args& args);
 int runTotal(const Args& args);
 int runReport(const Args& args);
 int runSample(const Args& args);
+int runConvert(const Args& args);
 
 }  // namespace quillet::cli
