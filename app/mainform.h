@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QCheckBox;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
@@ -331,6 +332,17 @@ class TMainForm : public QMainWindow, public StoreUi {
 
  private:
   void wireCharts();
+
+  // ---- File > Export for finance programs (financeexport.cpp).
+ public:
+  QAction* Financeexport1 = nullptr;
+  QFileDialog* FinanceExportDialog = nullptr;  // made when first shown
+  QCheckBox* FinanceExportOnlyFiltered = nullptr;
+  void Financeexport1Click();
+
+ private:
+  void wireFinanceExport();
+  void createFinanceExportDialog();
 
   void buildMenu();
   // A scroll area below parent holding a new content widget, which it returns; the area is
