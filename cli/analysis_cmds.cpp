@@ -9,7 +9,6 @@
 #include "analysis/report.h"
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "cli/filter_args.h"
 #include "cli/groups_cmd.h"
 #include "store/balancetotal.h"
 #include "store/datetime.h"
@@ -50,104 +49,75 @@ std::optional<double> parseDate(const std::string& s) {
   }
 }
 
+struct AnalysisArgs {
+  std::optional<std::string> db;
+  std::optional<std::string> file;
+  bool csv = false;
+  std::optional<std::int32_t> totalCurrency;
+  bool filterGiven = false;  // any filter option: only the conditions given are on
+  std::optional<std::string> by;  // total --by GROUPING (cli/groups_cmd.cpp)
+  analysis::FilterState state;
+};
+
+// Reads the parsed options, their values checked already, in the order given.
+AnalysisArgs read(const Parsed& args) {
+  AnalysisArgs out;
+  out.file = args.operand;
+  out.db = args.value(kDb);
+  out.csv = args.has(kCsv);
+  out.by = args.value(kBy);
+  if (const auto id = args.value(kTotalCurrency)) out.totalCurrency = *parseId(*id);
+  for (const auto& [option, v] : args.options) {
+    if (!option->filter) continue;
+    out.filterGiven = true;
+    const int condition = option->tag;
+    if (condition == kAllConditionsOff) continue;
+    if (condition >= analysis::kValueConditions) {
+      out.state.yesNo[static_cast<std::size_t>(condition - analysis::kValueConditions)] =
+          v == "yes" ? analysis::kYesNoYes : analysis::kYesNoNo;
+      continue;
+    }
+    out.state.on[static_cast<std::size_t>(condition)] = true;
+    out.state.value[static_cast<std::size_t>(condition)] =
+        condition == analysis::kDateFrom || condition == analysis::kDateTo ? Variant::fromFloat(*parseDate(v))
+                                                                           : Variant::fromInteger(*parseId(v));
+  }
+  return out;
+}
+
 }  // namespace
 
-std::optional<int> parseAnalysisArgs(const Args& args, AnalysisCommand which, AnalysisArgs& out) {
-  const bool isReport = which != AnalysisCommand::Total;  // takes a file
-  const bool isConvert = which == AnalysisCommand::Convert;
-  const std::string command = which == AnalysisCommand::Total ? "total" : isReport && !isConvert ? "report" : "convert";
-  static const struct {
-    const char* option;
-    int condition;
-  } valueOptions[] = {
-      {"--account-to", analysis::kAccTo},       {"--account-from", analysis::kAccFrom},
-      {"--from", analysis::kDateFrom},          {"--to", analysis::kDateTo},
-      {"--category1", analysis::kCategory1},    {"--category2", analysis::kCategory2},
-      {"--category3", analysis::kCategory3},    {"--category4", analysis::kCategory4},
-      {"--currency", analysis::kCurrency},      {"--receipt", analysis::kReceipt},
-      {"--billable", analysis::kBillable},      {"--cleared", analysis::kCleared},
-  };
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) -> bool {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-      if (!isReport) return usageError("unexpected argument '" + a + "' for total");
-      if (out.file) return usageError(isConvert ? "more than one output file given" : "more than one report file given");
-      out.file = a;
-      continue;
-    }
-    std::string v;
-    if (a == "--db") {
-      if (out.db) return usageError("--db given twice");
-      if (!value(v) || v.empty()) return usageError("--db needs a file name");
-      out.db = v;
-    } else if (a == "--by" && !isReport) {
-      if (!value(v)) return usageError("--by needs a grouping");
-      if (auto status = checkGrouping(v)) return *status;
-      out.by = v;
-    } else if (a == "--csv" && isReport && !isConvert) {
-      out.csv = true;
-    } else if (a == "--all") {
-      out.filterGiven = true;
-    } else if (a == "--total-currency" && !isConvert) {
-      if (!value(v)) return usageError("--total-currency needs a currency ID");
-      const auto id = parseId(v);
-      if (!id) return usageError("bad value for --total-currency: '" + v + "' (an ID)");
-      out.totalCurrency = *id;
-    } else {
-      bool known = false;
-      for (const auto& o : valueOptions) {
-        if (a != o.option) continue;
-        known = true;
-        out.filterGiven = true;
-        if (!value(v)) return usageError(a + " needs a value");
-        if (o.condition >= analysis::kValueConditions) {
-          const int index = v == "yes" ? analysis::kYesNoYes : v == "no" ? analysis::kYesNoNo : -2;
-          if (index < 0) return usageError("bad value for " + a + ": '" + v + "' (yes or no)");
-          out.state.yesNo[static_cast<std::size_t>(o.condition - analysis::kValueConditions)] = index;
-        } else if (o.condition == analysis::kDateFrom || o.condition == analysis::kDateTo) {
-          const auto day = parseDate(v);
-          if (!day) return usageError("bad value for " + a + ": '" + v + "' (YYYY-MM-DD[THH:MM[:SS]])");
-          out.state.on[static_cast<std::size_t>(o.condition)] = true;
-          out.state.value[static_cast<std::size_t>(o.condition)] = Variant::fromFloat(*day);
-        } else {
-          const auto id = parseId(v);
-          if (!id) return usageError("bad value for " + a + ": '" + v + "' (an ID)");
-          out.state.on[static_cast<std::size_t>(o.condition)] = true;
-          out.state.value[static_cast<std::size_t>(o.condition)] = Variant::fromInteger(*id);
-        }
-      }
-      if (!known) return usageError("unknown option '" + a + "' for " + command);
-    }
-  }
-  if (isReport && (!out.file || out.file->empty()))
-    return usageError(isConvert ? "no output file given" : "no report file given");
-  return std::nullopt;
+std::optional<int> checkId(std::string_view option, const std::string& value) {
+  if (parseId(value)) return std::nullopt;
+  return usageError("bad value for " + std::string(option) + ": '" + value + "' (an ID)");
+}
+
+std::optional<int> checkDate(std::string_view option, const std::string& value) {
+  if (parseDate(value)) return std::nullopt;
+  return usageError("bad value for " + std::string(option) + ": '" + value + "' (YYYY-MM-DD[THH:MM[:SS]])");
+}
+
+std::optional<int> checkYesNo(std::string_view option, const std::string& value) {
+  if (value == "yes" || value == "no") return std::nullopt;
+  return usageError("bad value for " + std::string(option) + ": '" + value + "' (yes or no)");
+}
+
+analysis::FilterState FilterOf(const Parsed& args, const TDM& dm) {
+  const AnalysisArgs a = read(args);
+  return a.filterGiven ? a.state : analysis::StoredFilterState(dm);
 }
 
 namespace {
 
-int runAnalysis(const Args& args, bool isReport) {
-  AnalysisArgs a;
-  if (auto status = parseAnalysisArgs(args, isReport ? AnalysisCommand::Report : AnalysisCommand::Total, a))
-    return *status;
+int runAnalysis(const Parsed& args, bool isReport) {
+  const AnalysisArgs a = read(args);
 
   // Read-only: the store is closed on every way out without saving, so the file keeps its bytes.
   const std::unique_ptr<OpenStore> store = openStore(a.db, StoreMode::ReadOnly);
   if (!store) return kExitUsage;
   TDM& dm = *store->dm;
   try {
-    // Without filter options, the saved filter state, as the window applies it at start.
-    const analysis::FilterState state = a.filterGiven ? a.state : analysis::StoredFilterState(dm);
+    const analysis::FilterState state = FilterOf(args, dm);
     const std::int32_t currency = a.totalCurrency ? *a.totalCurrency : dm.AllFiltersBALANCE_CURRENCY->AsInteger();
     analysis::ApplyFilter(*dm.Transaction, analysis::FilterExpression(state));
 
@@ -189,7 +159,7 @@ int runAnalysis(const Args& args, bool isReport) {
 
 }  // namespace
 
-int runTotal(const Args& args) { return runAnalysis(args, false); }
-int runReport(const Args& args) { return runAnalysis(args, true); }
+int runTotal(const Parsed& args) { return runAnalysis(args, false); }
+int runReport(const Parsed& args) { return runAnalysis(args, true); }
 
 }  // namespace quillet::cli

@@ -2,48 +2,58 @@
 // read from the store without changing it.
 #include <memory>
 
-#include "analysis/filter.h"
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "cli/filter_args.h"
 #include "interchange/convert.h"
 
 namespace quillet::cli {
+namespace {
 
-int runConvert(const Args& args) {
-  // "--to FORMAT" names the format; "--to DATE" stays the filter's upper date (no format
-  // name reads as a date).
+std::optional<int> checkFormatOrDate(std::string_view option, const std::string& value) {
+  if (interchange::FormatFromName(value)) return std::nullopt;
+  if (!value.empty() && value[0] >= '0' && value[0] <= '9') return checkDate(option, value);
+  return usageError("bad value for " + std::string(option) + ": '" + value +
+                    "' (qif, ofx, csv, journal, or a date YYYY-MM-DD[THH:MM[:SS]])");
+}
+
+}  // namespace
+
+// "--to FORMAT" names the format; "--to DATE" stays the filter's upper date (no format name
+// reads as a date).
+const Option kConvertTo{.name = "--to",
+                        .value = "FORMAT|DATE",
+                        .needs = "a format (qif, ofx, csv, journal) or a date",
+                        .help = "the format: qif, ofx, csv or journal; a DATE here is the filter's upper date",
+                        .kind = ValueKind::Word,
+                        .choices = "qif ofx csv journal",
+                        .filter = true,
+                        .tag = analysis::kDateTo,
+                        .check = checkFormatOrDate};
+
+int runConvert(const Parsed& args) {
   std::optional<interchange::Format> format;
-  Args rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--") {
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-      break;
+  Parsed rest;  // the arguments without the format: what the filter reads
+  rest.operand = args.operand;
+  for (const auto& [option, value] : args.options) {
+    const auto f = option == &kConvertTo ? interchange::FormatFromName(value) : std::nullopt;
+    if (!f) {
+      rest.options.emplace_back(option, value);
+      continue;
     }
-    if (args[i] == "--to" && i + 1 < args.size()) {
-      if (const auto f = interchange::FormatFromName(args[i + 1])) {
-        if (format) return usageError("more than one format given");
-        format = f;
-        ++i;
-        continue;
-      }
-    }
-    rest.push_back(args[i]);
+    if (format) return usageError("more than one format given");
+    format = f;
   }
   if (!format) return usageError("convert needs --to qif, ofx, csv or journal");
-  AnalysisArgs a;
-  if (auto status = parseAnalysisArgs(rest, AnalysisCommand::Convert, a)) return *status;
+  const std::string out = *args.operand;
 
   // Read-only: the store is closed on every way out without saving, so the file keeps its bytes.
-  const std::unique_ptr<OpenStore> store = openStore(a.db, StoreMode::ReadOnly);
+  const std::unique_ptr<OpenStore> store = openStore(args.value(kDb), StoreMode::ReadOnly);
   if (!store) return kExitUsage;
   try {
-    // Without filter options, the saved filter state, as the window applies it at start.
-    const analysis::FilterState state = a.filterGiven ? a.state : analysis::StoredFilterState(*store->dm);
+    const analysis::FilterState state = FilterOf(rest, *store->dm);
     const interchange::Converted done =
-        interchange::ConvertStore(*store->dm, *format, analysis::FilterExpression(state), *a.file);
-    if (*a.file != "-")
-      line(stdout, std::to_string(done.transactions) + " transactions written to " + *a.file);
+        interchange::ConvertStore(*store->dm, *format, analysis::FilterExpression(state), out);
+    if (out != "-") line(stdout, std::to_string(done.transactions) + " transactions written to " + out);
     return kExitOk;
   } catch (const std::exception& e) {
     line(stderr, e.what());

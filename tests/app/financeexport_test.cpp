@@ -56,7 +56,8 @@ class FinanceExportTest : public AppTest {
 TEST_F(FinanceExportTest, TheFileMenuOffersItInTheLanguageInForce) {
   MakeStore(kRows);
   Start();
-  TMainForm& f = Form();
+  const TMainForm& form = Form();
+  const MainFormControls& f = form.Controls();
   ASSERT_NE(f.Financeexport1, nullptr);
   const QList<QAction*> items = f.File1->actions();
   const int at = static_cast<int>(items.indexOf(f.Financeexport1));
@@ -65,13 +66,14 @@ TEST_F(FinanceExportTest, TheFileMenuOffersItInTheLanguageInForce) {
   EXPECT_EQ(items[at + 1], f.Language1);
   emit f.File1->aboutToShow();  // the text is taken when the menu opens
   EXPECT_EQ(f.Financeexport1->text(), QString::fromUtf8("Выгрузить для финансовых программ…"));  // the window runs Russian
-  EXPECT_EQ(f.Financeexport1->parent(), &f);
+  EXPECT_EQ(f.Financeexport1->parent(), &form);
 }
 
 TEST_F(FinanceExportTest, WritesTheFilteredOrAllTransactionsAsTheCliDoes) {
   MakeStore(kRows);
   Start();
-  TMainForm& f = Form();
+  const TMainForm& form = Form();
+  const MainFormControls& f = form.Controls();
   const struct {
     int type;
     bool onlyFiltered;
@@ -90,7 +92,7 @@ TEST_F(FinanceExportTest, WritesTheFilteredOrAllTransactionsAsTheCliDoes) {
     Answer(path, c.type, c.onlyFiltered);
     f.Financeexport1->trigger();
     EXPECT_TRUE(ErrorsShown().empty());
-    EXPECT_EQ(f.StatusText(), QString::fromUtf8("Записано операций: %1, файл \"%2\"")
+    EXPECT_EQ(form.StatusText(), QString::fromUtf8("Записано операций: %1, файл \"%2\"")
                                   .arg(c.count)
                                   .arg(QString::fromStdString(path)));
     // The same bytes as the converter writes for the same rows.
@@ -104,17 +106,18 @@ TEST_F(FinanceExportTest, WritesTheFilteredOrAllTransactionsAsTheCliDoes) {
   EXPECT_EQ(title, QString::fromUtf8("Выгрузка для финансовых программ"));
   EXPECT_EQ(boxText, QString::fromUtf8("Только отфильтрованные операции"));
   EXPECT_NE(f.FinanceExportDialog->findChild<QLabel*>("FinanceExportDateLabel")->text().indexOf("ДД/ММ/ГГГГ"), -1);
-  EXPECT_EQ(f.FinanceExportDialog->parent(), &f);
+  EXPECT_EQ(f.FinanceExportDialog->parent(), &form);
 }
 
 TEST_F(FinanceExportTest, CancelWritesNothingAndAFailureIsShown) {
   MakeStore(kRows);
   Start();
-  TMainForm& f = Form();
-  const QString before = f.StatusText();
+  const TMainForm& form = Form();
+  const MainFormControls& f = form.Controls();
+  const QString before = form.StatusText();
   dialogs_.fileDialog = [](QFileDialog&) { return false; };
   f.Financeexport1->trigger();
-  EXPECT_EQ(f.StatusText(), before);
+  EXPECT_EQ(form.StatusText(), before);
   EXPECT_TRUE(ErrorsShown().empty());
 
   const std::string path = home_->file("no/such/folder/out.qif");
@@ -124,7 +127,7 @@ TEST_F(FinanceExportTest, CancelWritesNothingAndAFailureIsShown) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].caption, text::message(text::MsgErrorCaption));
   EXPECT_NE(errors[0].text.find("Cannot write " + path), std::string::npos) << errors[0].text;
-  EXPECT_EQ(f.StatusText().toStdString(), errors[0].text);
+  EXPECT_EQ(form.StatusText().toStdString(), errors[0].text);
   EXPECT_FALSE(FileExists(path));
 }
 

@@ -289,12 +289,15 @@ TEST_F(CliConvertTest, UsageErrors) {
     std::string error;
   } cases[] = {
       {{"convert", "out.qif"}, "convert needs --to qif, ofx, csv or journal"},
-      {{"convert", "--to", "xls", "out"}, "convert needs --to qif, ofx, csv or journal"},
+      {{"convert", "--to", "xls", "out"}, "bad value for --to: 'xls' (qif, ofx, csv, journal, or a date"},
+      {{"convert", "--to", "2024-02-30", "out"}, "bad value for --to: '2024-02-30' (YYYY-MM-DD"},
+      {{"convert", "--to", "2024-02-01", "out"}, "convert needs --to qif, ofx, csv or journal"},
       {{"convert", "--to", "qif"}, "no output file given"},
       {{"convert", "--to", "qif", "--to", "ofx", "out"}, "more than one format given"},
       {{"convert", "--to", "qif", "a", "b"}, "more than one output file given"},
       {{"convert", "--to", "qif", "out", "--csv"}, "unknown option '--csv' for convert"},
       {{"convert", "--to", "qif", "out", "--to", "tomorrow"}, "bad value for --to: 'tomorrow'"},
+      {{"convert", "--to=journal", "out", "--db"}, "--db needs a file name"},
   };
   for (const auto& c : cases) {
     const Result r = run(c.args);
