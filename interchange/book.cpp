@@ -70,7 +70,11 @@ BookAccount& Book::addAccount(BookAccount account) {
 }
 
 void Book::addEntry(Entry entry) {
-  entry.sides = ClassifyFlow(entry.accFrom, entry.accTo, entry.income);
+  auto own = [&](std::int32_t id) {
+    const BookAccount* a = findAccount(id);
+    return a && a->known;
+  };
+  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, own(entry.accFrom), own(entry.accTo));
   auto ensure = [&](std::int32_t id) {
     if (accountAt_.count(id)) return;
     BookAccount standIn;

@@ -69,7 +69,8 @@ struct Book {
 
   // Adds an account (or finds it), keeping the index; used while loading and by tests.
   BookAccount& addAccount(BookAccount account);
-  // Classifies the entry and adds a stand-in account for any side the table lacks.
+  // Classifies the entry by the accounts added so far and adds a stand-in account for any
+  // side the table lacks.
   void addEntry(Entry entry);
 
  private:

@@ -1,13 +1,13 @@
 #pragma once
-// Which way a transaction moves money: income into one account, expense out of one
-// account, or a transfer between two. The handheld marks income with FADD; a transaction
-// that names two different accounts moves money from ACC_FROM_ID to ACC_TO_ID whatever its
-// mark. An account ID of 0 names no account.
+// Which accounts a transaction's money leaves and enters. Whether it is income, expense or a
+// transfer is the one rule of analysis/flow.h; this only names the register it stands in.
 #include <cstdint>
+
+#include "analysis/flow.h"
 
 namespace quillet::interchange {
 
-enum class Flow { Income, Expense, Transfer };
+using analysis::Flow;
 
 struct FlowSides {
   Flow flow = Flow::Expense;
@@ -15,10 +15,17 @@ struct FlowSides {
   std::int32_t other = 0;    // transfer: the receiving account; otherwise 0
 };
 
-inline FlowSides ClassifyFlow(std::int32_t from, std::int32_t to, bool income) {
-  if (from != 0 && to != 0 && from != to) return {Flow::Transfer, from, to};
-  if (income) return {Flow::Income, to != 0 ? to : from, 0};
-  return {Flow::Expense, from != 0 ? from : to, 0};
+// fromOwn / toOwn: the account ID names a row of the Account table. Income stands in the
+// to-account's register, an expense in the from-account's; when that one is not the user's,
+// in the other one if it is, else in the one named (ID 0 when neither is).
+inline FlowSides SidesOf(bool income, std::int32_t from, std::int32_t to, bool fromOwn, bool toOwn) {
+  const Flow flow = analysis::FlowOf(income, toOwn, fromOwn);
+  switch (flow) {
+    case Flow::Transfer: return {flow, from, to};
+    case Flow::Income: return {flow, toOwn ? to : fromOwn ? from : to != 0 ? to : from, 0};
+    case Flow::Expense: break;
+  }
+  return {flow, fromOwn ? from : toOwn ? to : from != 0 ? from : to, 0};
 }
 
 }  // namespace quillet::interchange

@@ -52,10 +52,10 @@ TEST_F(BookTest, ReadsEveryTransactionWithNamesDecoded) {
   EXPECT_TRUE(book.entries[0].cleared);
   EXPECT_EQ(book.entries[1].sides.flow, Flow::Income);
   EXPECT_EQ(book.entries[1].notes, "");
-  // A transfer to an account the table lacks gets a stand-in, not a lost side.
-  EXPECT_EQ(book.entries[2].sides.flow, Flow::Transfer);
-  EXPECT_FALSE(book.account(77).known);
-  EXPECT_EQ(book.account(77).name, "Account 77");
+  // Money sent to an account the table lacks is an expense of the bank.
+  EXPECT_EQ(book.entries[2].sides.flow, Flow::Expense);
+  EXPECT_EQ(book.entries[2].sides.account, 10);
+  EXPECT_EQ(book.findAccount(77), nullptr);
   EXPECT_DOUBLE_EQ(book.entries[2].date, 0.0);
   // The window's view keeps its row.
   EXPECT_EQ(dm().Transaction->RecNo(), 1);

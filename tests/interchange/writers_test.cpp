@@ -13,25 +13,28 @@
 namespace quillet::interchange {
 namespace {
 
-TEST(FlowRule, IncomeExpenseAndTransferFromTheMarkAndTheAccounts) {
+TEST(FlowRule, TheRegisterOfEachSide) {
+  // from, to, whether each is an account of the user, the Income mark.
   const struct {
     std::int32_t from, to;
-    bool income;
+    bool fromOwn, toOwn, income;
     Flow flow;
     std::int32_t account, other;
   } cases[] = {
-      {0, 3, true, Flow::Income, 3, 0},    // income into the to-account
-      {3, 0, false, Flow::Expense, 3, 0},  // expense out of the from-account
-      {3, 4, false, Flow::Transfer, 3, 4},
-      {3, 4, true, Flow::Transfer, 3, 4},  // two accounts move money whatever the mark
-      {3, 3, false, Flow::Expense, 3, 0},  // the same account twice is no transfer
-      {3, 3, true, Flow::Income, 3, 0},
-      {3, 0, true, Flow::Income, 3, 0},    // income marked on the only account named
-      {0, 4, false, Flow::Expense, 4, 0},
-      {0, 0, false, Flow::Expense, 0, 0},  // no account at all
+      {0, 3, false, true, true, Flow::Income, 3, 0},   // income into the to-account
+      {3, 0, true, false, false, Flow::Expense, 3, 0},  // expense out of the from-account
+      {3, 4, true, true, false, Flow::Transfer, 3, 4},
+      {3, 4, true, true, true, Flow::Transfer, 3, 4},  // two own accounts move money whatever the mark
+      {3, 3, true, true, false, Flow::Transfer, 3, 3},
+      {3, 9, true, false, false, Flow::Expense, 3, 0},  // 9 is no account of the user
+      {9, 3, false, true, false, Flow::Expense, 3, 0},  // paid from the only own account named
+      {3, 9, true, false, true, Flow::Income, 3, 0},
+      {9, 8, false, false, true, Flow::Income, 8, 0},   // neither is the user's: the one named
+      {9, 0, false, false, true, Flow::Income, 9, 0},
+      {0, 0, false, false, false, Flow::Expense, 0, 0},
   };
   for (const auto& c : cases) {
-    const FlowSides s = ClassifyFlow(c.from, c.to, c.income);
+    const FlowSides s = SidesOf(c.income, c.from, c.to, c.fromOwn, c.toOwn);
     EXPECT_EQ(s.flow, c.flow) << c.from << "->" << c.to << " " << c.income;
     EXPECT_EQ(s.account, c.account) << c.from << "->" << c.to;
     EXPECT_EQ(s.other, c.other) << c.from << "->" << c.to;
