@@ -126,7 +126,10 @@ Book LoadBook(TDM& dm, const std::string& filterExpression) {
 
   // The transactions through a view of their own, so the window's views keep their rows
   // and current positions.
-  TKADaoTable view(*dm.Database, "ConvertTrans", "Transaction", TableSchema("Transaction").columns);
+  std::vector<ColumnDef> columns;
+  for (const ColumnDef& c : TableSchema("Transaction").columns)
+    if (c.name != "MIRROR_ID" && c.name != "FMIRROR" && c.name != "FREMIND") columns.push_back(c);
+  TKADaoTable view(*dm.Database, "ConvertTrans", "Transaction", std::move(columns));
   view.F_SetBatchMode(true);
   view.SetFilter(filterExpression);
   view.SetFiltered(!filterExpression.empty());

@@ -1,8 +1,8 @@
 #include "interchange/textout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "store/datetime.h"
 
@@ -17,14 +17,35 @@ const char* kFullClose = "\xEF\xBC\xBD";    // U+FF3D
 const char* kFullSlash = "\xEF\xBC\x8F";    // U+FF0F
 const char* kEnSpace = "\xE2\x80\x82";      // U+2002
 
-std::string format(double day, const char* layout, bool withTime) {
+// Zero-padded decimal digits, written without the C library's formatting.
+void digits(std::string& out, int value, int width) {
+  char buf[8];
+  for (int i = width - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buf, static_cast<std::size_t>(width));
+}
+
+// Y-M-D, optionally followed by the time; sep is the date separator (0: none), mid what
+// stands between date and time, colon the time separator (0: none).
+std::string format(double day, char sep, bool withTime, char mid, char colon) {
   const DateTimeParts p = DecodeDateTime(day);
-  char buf[40];
-  if (withTime)
-    std::snprintf(buf, sizeof buf, layout, p.year, p.month, p.day, p.hour, p.minute, p.second);
-  else
-    std::snprintf(buf, sizeof buf, layout, p.year, p.month, p.day);
-  return buf;
+  std::string out;
+  out.reserve(20);
+  digits(out, p.year, 4);
+  if (sep) out += sep;
+  digits(out, p.month, 2);
+  if (sep) out += sep;
+  digits(out, p.day, 2);
+  if (!withTime) return out;
+  if (mid) out += mid;
+  digits(out, p.hour, 2);
+  if (colon) out += colon;
+  digits(out, p.minute, 2);
+  if (colon) out += colon;
+  digits(out, p.second, 2);
+  return out;
 }
 
 }  // namespace
@@ -55,17 +76,24 @@ std::string RateText(double rate) {
   return std::string(buf, r.ptr);
 }
 
-std::string IsoDate(double day) { return format(day, "%04d-%02d-%02d", false); }
-std::string IsoDateTime(double day) { return format(day, "%04d-%02d-%02dT%02d:%02d:%02d", true); }
-std::string OfxDateTime(double day) { return format(day, "%04d%02d%02d%02d%02d%02d", true); }
+std::string IsoDate(double day) { return format(day, '-', false, 0, 0); }
+std::string IsoDateTime(double day) { return format(day, '-', true, 'T', ':'); }
+std::string OfxDateTime(double day) { return format(day, 0, true, 0, 0); }
 std::string QifDate(double day) {
   const DateTimeParts p = DecodeDateTime(day);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", p.day, p.month, p.year);
-  return buf;
+  std::string out;
+  out.reserve(10);
+  digits(out, p.day, 2);
+  out += '/';
+  digits(out, p.month, 2);
+  out += '/';
+  digits(out, p.year, 4);
+  return out;
 }
 
 std::string OneLine(std::string_view text) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::none_of(text.begin(), text.end(), control)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
