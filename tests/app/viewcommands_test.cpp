@@ -255,10 +255,9 @@ TEST_F(ViewCommandsTest, ContentsOpensTheHelpDocumentOfTheTextsInEffect) {
 TEST_F(ViewCommandsTest, AnInstalledProgramFindsItsHelpInItsDataFolder) {
   Start();
   TMainForm& f = Form();
-  // The installed layout: bin/quillet-desktop, share/quillet-desktop/ the documents.
-  const std::string bin = home_->makeDir("usr/bin");
-  const std::string share = home_->makeDir("usr/share/quillet-desktop");
-  f.ProgramFolder = QString::fromStdString(bin);
+  // The installed layout: the program in bin/, the documents in share/quillet-desktop/ beside it.
+  const std::string bin = home_->file("program");
+  const std::string share = home_->makeDir("share/quillet-desktop");
   text::applyEnglishMessages();
   // Found in neither place: the path beside the program, which the desktop then cannot open.
   EXPECT_EQ(f.HelpPath().toStdString(), bin + "/QuilletDesktop.htm");
