@@ -101,6 +101,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
       shiftHeld_(environment.shiftHeld),
       formats_(SystemFormats()) {
   if (!dialogs_) throw std::invalid_argument("TMainForm needs its dialogs");
+  dialogs_->setOwner(this);  // from the first box FormCreate may show
   setObjectName(QStringLiteral("MainForm"));
   setWindowIcon(ProgramIcon());
 
@@ -158,6 +159,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  dialogs_->setOwner(nullptr);
   DisconnectDataModule();
   qApp->removeEventFilter(this);
 }
