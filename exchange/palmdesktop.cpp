@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -180,8 +181,7 @@ std::optional<std::string> PalmDesktop::BackupFolder(const std::string& userDire
 
 bool PalmDesktop::InstallFile(const std::string& userName, const std::string& path) const {
   if (!installAide_) return false;
-  (void)installFile_(userName.c_str(), path.c_str());
-  return true;
+  return installFile_(userName.c_str(), path.c_str()) == 0;
 }
 
 std::string SystemTempFolder() {
@@ -195,6 +195,16 @@ PrivateTempFolder::PrivateTempFolder(const std::string& prefix) {
 }
 
 PrivateTempFolder::~PrivateTempFolder() { (void)remove(); }
+
+bool PrivateTempFolder::removeIfEmpty() {
+  if (path_.empty()) return true;
+  if (::rmdir(path_.c_str()) == 0) {
+    path_.clear();
+    return true;
+  }
+  path_.clear();  // kept with what it holds
+  return false;
+}
 
 bool PrivateTempFolder::remove() {
   if (path_.empty()) return true;

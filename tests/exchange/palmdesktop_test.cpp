@@ -198,9 +198,9 @@ TEST_F(PalmDesktopTest, InstallCopiesTheFileIntoTheUsersInstallFolder) {
   EXPECT_EQ(readText(root() + "/bob/Install/QL_Account.pdb"), std::string("\0\1\2payload", 10));
   EXPECT_FALSE(fs::exists(root() + "/ann"));
   EXPECT_EQ(readText(root() + "/install.log"), "Bob\t" + file + "\n");
-  // An unknown user or a missing file installs nothing.
-  EXPECT_TRUE(palm.InstallFile("Nobody", file));
-  EXPECT_TRUE(palm.InstallFile("Ann", dir.file("missing.pdb")));
+  // An unknown user or a missing file installs nothing, and the call says so.
+  EXPECT_FALSE(palm.InstallFile("Nobody", file));
+  EXPECT_FALSE(palm.InstallFile("Ann", dir.file("missing.pdb")));
   EXPECT_FALSE(fs::exists(root() + "/ann/Install/missing.pdb"));
   EXPECT_EQ(readText(root() + "/install.log"), "Bob\t" + file + "\n");
 }
@@ -264,11 +264,52 @@ TEST_F(AutomaticExportTest, WithoutAPrivateFolderEveryTableReportsItsErrorAndNot
   palm.Load(root(), "");
   RecordingUi ui;
   EXPECT_EQ(exportToInstallService(store.dm(), palm, "Ann", ui), 10);
-  EXPECT_EQ(ui.texts(Kind::Error), kExportError);
+  std::vector<std::string> withReason;
+  for (const std::string& e : kExportError)
+    withReason.push_back(e + "\nno private temporary folder can be made for the files");
+  EXPECT_EQ(ui.texts(Kind::Error), withReason);
   EXPECT_EQ(ui.texts(Kind::Status).back(), "Data exporting is finished, syncronize now to update handhelds data");
   EXPECT_EQ(ui.count(Kind::Beep), 1);
   EXPECT_FALSE(fs::exists(root() + "/install.log"));
   EXPECT_FALSE(fs::exists(store.dir.file("no such folder")));
+}
+
+// Fault: a user the install service does not know (an empty name, a name cut by its
+// buffer, or one the service refuses) got nothing, and the export reported success with the
+// files removed. Each table now reports the failure and its file stays in a folder it names.
+TEST_F(AutomaticExportTest, FilesNotHandedOverAreReportedAndKeptWhereTheTextSays) {
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {{"empty name", ""},
+                        {"unknown to the service", "Nobody"},
+                        {"cut by the buffer", std::string(kUserNameBufferSize - 1, 'A')}};
+  installStandIn(root(), std::string("00000001\tAnn\tann\n00000002\t") + std::string(kUserNameBufferSize, 'A') +
+                             "\tlong\n");
+  PalmDesktop palm;
+  palm.Load(root(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string tmpRoot = store.dir.makeDir(std::string("tmp-") + c.what);
+    ScopedEnv tmp("TMPDIR", tmpRoot);
+    RecordingUi ui;
+    EXPECT_EQ(exportToInstallService(store.dm(), palm, c.name, ui), 10);
+    const std::vector<std::string> errors = ui.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 10u);
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(tmpRoot)) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u) << "the private folder is kept";
+    for (int t = 0; t < 10; ++t) {
+      const std::string kept = (folders[0] / HandheldFileName(t)).string();
+      EXPECT_EQ(errors[t], kExportError[t] + "\n" + errors[t].substr(errors[t].find('\n') + 1));
+      EXPECT_NE(errors[t].find("it is kept at " + kept), std::string::npos) << errors[t];
+      EXPECT_EQ(fixture::parsePdbFile(kept).records.size(), 0u);
+    }
+    EXPECT_FALSE(fs::exists(root() + "/install.log"));
+    EXPECT_FALSE(fs::exists(root() + "/long"));
+    fs::remove_all(folders[0]);
+  }
 }
 
 }  // namespace
