@@ -33,6 +33,9 @@ void* loadPalmLibrary(const std::string& folder, const char* fileName, std::stri
   if (folder.empty() || folder.front() != kSeparator) return nullptr;
   const std::string path = JoinPath(folder, fileName);
   if (path.size() >= kFolderBufferSize) return nullptr;
+  // dlopen reads whatever the name gives: a FIFO would hold it for ever.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle) loadedPath = path;
   return handle;

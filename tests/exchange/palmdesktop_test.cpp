@@ -14,6 +14,7 @@
 #include "exchange/automatic.h"
 #include "exchange/palmdesktop.h"
 #include "exchange/registry.h"
+#include "exchange/standin/users.h"
 #include "tests/exchange/recording_ui.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
@@ -227,6 +228,80 @@ TEST_F(PalmDesktopTest, ThePrivateFolderIsFreshOnlyOursAndRemovedWithItsFiles) {
   ScopedEnv relative("TMPDIR", "relative/tmp");
   PrivateTempFolder c;
   EXPECT_EQ(c.path().rfind("/tmp/", 0), 0u) << c.path();
+}
+
+// Fault: a FIFO where the program reads held it for ever: the settings file of either key,
+// a library of the sync software, the stand-in's users file.
+TEST_F(PalmDesktopTest, AFifoWhereAFileIsReadIsRefusedAtOnce) {
+  ScopedEnv config("XDG_CONFIG_HOME", dir.makeDir("config"));
+  for (const char* key : {kPalmDesktopKey, kProgramSettingsKey}) {
+    SCOPED_TRACE(key);
+    const std::string file = SettingsKey::FileOf(key);
+    fs::create_directories(fs::path(file).parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const SettingsKey opened(key, false);
+    EXPECT_FALSE(opened.ValueExists(kDesktopPathValue));
+  }
+
+  installStandIn(root(), "00000001\tAnn\tann\n");
+  const std::string other = dir.makeDir("other");
+  ASSERT_EQ(::mkfifo((other + "/" + kUserDataLibrary).c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((other + "/" + kInstallAideLibrary).c_str(), 0600), 0);
+  PalmDesktop palm;
+  palm.Load(other, root());  // the FIFOs come first: passed over, the second folder serves
+  EXPECT_EQ(palm.UserDataPath(), root() + "/UserData.dll");
+  EXPECT_EQ(palm.InstallAidePath(), root() + "/Instaide.dll");
+
+  fs::remove(root() + "/users.tsv");
+  ASSERT_EQ(::mkfifo((root() + "/users.tsv").c_str(), 0600), 0);
+  EXPECT_TRUE(palm.Users().empty());
+}
+
+// Fault: a users file of 40,000 lines was parsed whole for every call; the user table
+// holds 128, so no more are read.
+TEST_F(PalmDesktopTest, TheStandInReadsNoMoreUsersThanTheTableHolds) {
+  std::string users;
+  for (int i = 0; i < 300; ++i) users += UserIdText(static_cast<std::uint32_t>(i + 1)) + "\tU" + std::to_string(i) + "\tu\n";
+  installStandIn(root(), users);
+  const std::vector<standin::User> read = standin::readUsers(root());
+  ASSERT_EQ(read.size(), standin::kMaxUsers);
+  EXPECT_EQ(read.back().name, "U127");
+}
+
+// Fault: the stand-in wrote outside its root for a folder "../escaped", and its copies
+// were always 0644.
+TEST_F(PalmDesktopTest, TheStandInStaysInsideItsRootAndKeepsTheFilesMode) {
+  installStandIn(root(), "00000001\tEsc\t../escaped\n00000002\tSub\ta/b\n00000003\tAnn\tann\n");
+  PalmDesktop palm;
+  palm.Load(root(), "");
+  ASSERT_EQ(palm.Users().size(), 1u);
+  EXPECT_EQ(palm.Users()[0].Name, "Ann");
+  const std::string file = dir.file("QL_Account.pdb");
+  writeText(file, "payload");
+  EXPECT_FALSE(palm.InstallFile("Esc", file));
+  EXPECT_FALSE(palm.InstallFile("Sub", file));
+  EXPECT_FALSE(fs::exists(dir.file("escaped")));
+  EXPECT_FALSE(fs::exists(root() + "/a"));
+  for (mode_t mode : {0600u, 0640u}) {
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(palm.InstallFile("Ann", file));
+    struct stat st {};
+    ASSERT_EQ(::stat((root() + "/ann/Install/QL_Account.pdb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+}
+
+// Fault: the settings store made its folders 0777 under umask 000.
+TEST_F(PalmDesktopTest, TheSettingsFoldersArePrivateWhateverTheUmask) {
+  ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+  const mode_t old = ::umask(0);
+  const SettingsKey key(kProgramSettingsKey);
+  ::umask(old);
+  for (fs::path p = fs::path(key.FileName()).parent_path(); p != fs::path(dir.path()); p = p.parent_path()) {
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+  }
 }
 
 class AutomaticExportTest : public ::testing::Test {
