@@ -171,7 +171,8 @@ void TMainForm::ImportButtonClick() {
         PalmDesktopLibraries.BackupFolder(PalmUsers[static_cast<std::size_t>(row)].Directory);
     if (!backup) {
       // The sync software gave no usable root folder: nothing to read from, nothing emptied.
-      dialogs_->error(text::message(text::MsgErrorCaption), text::message(text::MsgPalmDesktopNotFound));
+      dialogs_->error(text::message(text::MsgErrorCaption),
+                      exchange::RootFolderUnusableText(PalmDesktopLibraries.RootDirectory()));
       return;
     }
     folder = *backup;

@@ -12,6 +12,7 @@
 
 #include "exchange/folders.h"
 #include "exchange/registry.h"
+#include "text/reasons.h"
 
 namespace quillet::exchange {
 namespace {
@@ -47,6 +48,15 @@ std::string bufferText(const char* buffer, std::size_t size) {
 }
 
 }  // namespace
+
+std::string RootFolderUnusableText(const std::string& root) {
+  static constexpr text::Bilingual kText{
+      "PalmDesktop is installed, but its root folder of the users' folders (\"%s\") is not an absolute "
+      "path: nothing was read",
+      "PalmDesktop установлен, но его корневая папка пользователей («%s») задана не полным путём: ничего "
+      "не прочитано"};
+  return text::fill(kText, root);
+}
 
 std::string UserIdText(std::uint32_t id) {
   char text[16];

@@ -28,6 +28,11 @@ struct PalmUser {
   std::string Directory;  // at most kFolderBufferSize - 1 bytes
 };
 
+// The sync software was found but its root folder of the users' folders is relative or
+// empty, so no backup folder can be named: the text says so, with the root as given, in the
+// set in force.
+std::string RootFolderUnusableText(const std::string& root);
+
 // "%08lX": the ID as eight upper-case hexadecimal digits.
 std::string UserIdText(std::uint32_t id);
 // Reads an ID as the status text shows it: one to eight hexadecimal digits.

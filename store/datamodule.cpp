@@ -110,6 +110,10 @@ void TDM::DataModuleCreate() {
   StoreBusy = true;
   opened_ = false;
   Database->SetActive(true);
+  // Some other database is refused before a view or a statement could write into it.
+  for (const auto& table : StoreSchema())
+    if (!Database->HasTable(table.name))
+      throw StoreError(NotAStoreMessage(Database->Database, "it has no table " + table.name));
   AllFilters->Open();
   for (int i = 0; i < 10; ++i) DataView(i).Open();
   BalanceTrans->Open();

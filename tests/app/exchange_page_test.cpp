@@ -332,7 +332,8 @@ TEST_F(ExchangePageTest, MissingFilesEachGetTheirErrorAndTheRestIsImported) {
     std::vector<std::string> expectedErrors;
     std::vector<int> expectedRows = SampleRows();
     for (int t : c.missing) {
-      expectedErrors.push_back(message(text::importErrorEntry(t)) + "\nno such file");
+      // The window speaks Russian: so does the reason under the table's text.
+      expectedErrors.push_back(message(text::importErrorEntry(t)) + "\nнет такого файла");
       expectedRows[static_cast<std::size_t>(t)] = 0;
     }
     EXPECT_EQ(Texts(DialogCall::Error), expectedErrors);
