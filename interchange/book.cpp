@@ -124,50 +124,43 @@ Book LoadBook(TDM& dm, const std::string& filterExpression) {
   }
   if (dm.AllFilters->RecordCount() > 0) book.homeCurrency = integerOf(dm.AllFilters->Value(0, columnOf(*dm.AllFilters, "BALANCE_CURRENCY")));
 
-  // The transactions through a view of their own, so the window's views keep their rows
-  // and current positions.
-  std::vector<ColumnDef> columns;
-  for (const ColumnDef& c : TableSchema("Transaction").columns)
-    if (c.name != "MIRROR_ID" && c.name != "FMIRROR" && c.name != "FREMIND") columns.push_back(c);
-  TKADaoTable view(*dm.Database, "ConvertTrans", "Transaction", std::move(columns));
-  view.F_SetBatchMode(true);
+  // The transactions through a view of their own, walked with one statement: the window's
+  // views keep their rows and current positions.
+  TKADaoTable view(*dm.Database, "ConvertTrans", "Transaction", TableSchema("Transaction").columns);
   view.SetFilter(filterExpression);
   view.SetFiltered(!filterExpression.empty());
-  view.Open();
-  const int cId = columnOf(view, "ID"), cFrom = columnOf(view, "ACC_FROM_ID"), cTo = columnOf(view, "ACC_TO_ID"),
-            cAmount = columnOf(view, "AMOUNT"), cCurrency = columnOf(view, "CURRENCY_ID"),
-            cRate = columnOf(view, "CURRENCY_RATE"), cOwn = columnOf(view, "FOWNCURRENCY"),
-            cAdd = columnOf(view, "FADD"), cDate = columnOf(view, "DATE"), cRemind = columnOf(view, "REMINDTYPE_ID"),
-            cBalance = columnOf(view, "BALANCETYPE_ID"), cNotes = columnOf(view, "NOTES"),
-            cReceipt = columnOf(view, "FRECEIPT"), cBillable = columnOf(view, "FBILLABLE"),
-            cCleared = columnOf(view, "FCLEARED");
-  const int cCategory[4] = {columnOf(view, "CATEGORY1_ID"), columnOf(view, "CATEGORY2_ID"),
-                            columnOf(view, "CATEGORY3_ID"), columnOf(view, "CATEGORY4_ID")};
-  const int rows = view.RecordCount();
-  book.entries.reserve(static_cast<std::size_t>(rows));
-  for (int row = 0; row < rows; ++row) {
+  enum Column : std::size_t {
+    cId, cFrom, cTo, cAmount, cCurrency, cRate, cOwn, cAdd, cDate, cRemind, cBalance, cNotes,
+    cReceipt, cBillable, cCleared, cCategory1, cCategory2, cCategory3, cCategory4,
+  };
+  const std::vector<std::string> fields = {
+      "ID", "ACC_FROM_ID", "ACC_TO_ID", "AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY",
+      "FADD", "DATE", "REMINDTYPE_ID", "BALANCETYPE_ID", "NOTES", "FRECEIPT", "FBILLABLE", "FCLEARED",
+      "CATEGORY1_ID", "CATEGORY2_ID", "CATEGORY3_ID", "CATEGORY4_ID"};
+  view.WalkRows(fields, [&](const ViewRow& row) {
     Entry e;
-    e.id = integerOf(view.Value(row, cId));
-    e.accFrom = integerOf(view.Value(row, cFrom));
-    e.accTo = integerOf(view.Value(row, cTo));
-    e.amount = floatOf(view.Value(row, cAmount));
-    e.currency = integerOf(view.Value(row, cCurrency));
-    e.ownCurrency = booleanOf(view.Value(row, cOwn));
-    e.ownRate = floatOf(view.Value(row, cRate));
-    e.income = booleanOf(view.Value(row, cAdd));
-    e.date = floatOf(view.Value(row, cDate));
-    if (!std::isfinite(e.date)) e.date = 0.0;
-    e.remindType = integerOf(view.Value(row, cRemind));
-    e.balanceType = integerOf(view.Value(row, cBalance));
-    for (std::size_t i = 0; i < 4; ++i) e.category[i] = integerOf(view.Value(row, cCategory[i]));
-    e.receipt = booleanOf(view.Value(row, cReceipt));
-    e.billable = booleanOf(view.Value(row, cBillable));
-    e.cleared = booleanOf(view.Value(row, cCleared));
-    e.notes = textOf(view.Value(row, cNotes));
+    e.id = row.asInteger(cId);
+    e.accFrom = row.asInteger(cFrom);
+    e.accTo = row.asInteger(cTo);
+    e.amount = row.asFloat(cAmount);
     if (!std::isfinite(e.amount)) e.amount = 0.0;
+    e.currency = row.asInteger(cCurrency);
+    e.ownCurrency = row.asBoolean(cOwn);
+    e.ownRate = row.asFloat(cRate);
+    e.income = row.asBoolean(cAdd);
+    e.date = row.asFloat(cDate);
+    if (!std::isfinite(e.date)) e.date = 0.0;
+    e.remindType = row.asInteger(cRemind);
+    e.balanceType = row.asInteger(cBalance);
+    for (std::size_t i = 0; i < 4; ++i) e.category[i] = row.asInteger(cCategory1 + i);
+    e.receipt = row.asBoolean(cReceipt);
+    e.billable = row.asBoolean(cBillable);
+    e.cleared = row.asBoolean(cCleared);
+    const Variant notes = row.value(cNotes);
+    if (notes.kind() == Variant::Kind::Text) e.notes = text::cp1251ToUtf8(notes.text());
+    else if (!notes.isEmpty()) e.notes = notes.toText();
     book.addEntry(std::move(e));
-  }
-  view.Close();
+  });
   return book;
 }
 
