@@ -21,23 +21,25 @@ std::optional<int> checkFormatOrDate(std::string_view option, const std::string&
 // "--to FORMAT" names the format; "--to DATE" stays the filter's upper date (no format name
 // reads as a date).
 const Option kConvertTo{.name = "--to",
-                        .value = "FORMAT|DATE",
+                        .value = "FORMAT",
                         .needs = "a format (qif, ofx, csv, journal) or a date",
                         .help = "the format: qif, ofx, csv or journal; a DATE here is the filter's upper date",
                         .kind = ValueKind::Word,
                         .choices = "qif ofx csv journal",
-                        .filter = true,
-                        .tag = analysis::kDateTo,
                         .check = checkFormatOrDate};
 
 int runConvert(const Parsed& args) {
+  // The filter's own --to, which convert's hides from the parser.
+  const Option* upperDate = nullptr;
+  for (const Option* o : findCommand("convert")->options)
+    if (o->filter && o->name == kConvertTo.name) upperDate = o;
   std::optional<interchange::Format> format;
-  Parsed rest;  // the arguments without the format: what the filter reads
+  Parsed rest;  // the arguments without the format, dates as the filter's: what the filter reads
   rest.operand = args.operand;
   for (const auto& [option, value] : args.options) {
     const auto f = option == &kConvertTo ? interchange::FormatFromName(value) : std::nullopt;
     if (!f) {
-      rest.options.emplace_back(option, value);
+      rest.options.emplace_back(option == &kConvertTo ? upperDate : option, value);
       continue;
     }
     if (format) return usageError("more than one format given");
