@@ -56,6 +56,7 @@ struct AnalysisArgs {
   std::optional<std::int32_t> totalCurrency;
   bool filterGiven = false;  // any filter option: only the conditions given are on
   std::optional<std::string> by;  // total --by GROUPING (cli/groups_cmd.cpp)
+  bool split = false;             // total --by GROUPING --split
   analysis::FilterState state;
 };
 
@@ -100,6 +101,8 @@ std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out) {
       if (!value(v)) return usageError("--by needs a grouping");
       if (auto status = checkGrouping(v)) return *status;
       out.by = v;
+    } else if (a == "--split" && !isReport) {
+      out.split = true;
     } else if (a == "--csv" && isReport) {
       out.csv = true;
     } else if (a == "--all") {
@@ -136,6 +139,7 @@ std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out) {
     }
   }
   if (isReport && (!out.file || out.file->empty())) return usageError("no report file given");
+  if (out.split && !out.by) return usageError("--split needs --by GROUPING");
   return std::nullopt;
 }
 
@@ -154,7 +158,7 @@ int runAnalysis(const Args& args, bool isReport) {
     analysis::ApplyFilter(*dm.Transaction, analysis::FilterExpression(state));
 
     if (!isReport) {
-      if (a.by) printTotalsBy(dm, currency, *a.by);
+      if (a.by) (a.split ? printSplitBy : printTotalsBy)(dm, currency, *a.by);
       const float total = BalanceTotalIn(dm, currency);
       const Variant name = dm.Currency->Lookup("ID", Variant::fromInteger(currency), "NAME");
       line(stdout, analysis::TotalText(total) + " " + text::cp1251ToUtf8(name.toText()));
