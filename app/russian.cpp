@@ -172,7 +172,7 @@ void TMainForm::Language1Click() {
   ApplyControlTexts(this, RussianControlTexts());
   ReportSaveDialogTitle = RussianText("ReportSaveDialog", TextRole::DialogTitle);
   text::applyRussianMessages();
-  if (Charts1) Charts1->setText(ChartsCommandText());
+  if (Charts1) Charts1->setText(ChartsMenuText());
 }
 
 }  // namespace quillet::app
