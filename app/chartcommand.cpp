@@ -32,7 +32,7 @@ void TMainForm::wireCharts() {
 namespace {
 
 // The filter in force as the panel shows it: "caption value" for every condition that is on.
-QString filterInForce(const TMainForm& f) {
+QString filterInForce(const MainFormControls& f) {
   const std::pair<const QAbstractButton*, const QWidget*> conditions[] = {
       {f.AccToDBCheckBox, f.AccToDBLookupComboBox},         {f.AccFromDBCheckBox, f.AccFromDBLookupComboBox},
       {f.FromDateDBCheckBox, f.FromDateDBEdit},             {f.ToDateDBCheckBox, f.ToDateDBEdit},
@@ -71,7 +71,7 @@ void TMainForm::Charts1Click() {
     // The filter refresh feeds a shown window (one reading for the total and the groups);
     // with it closed a refresh costs what it did.
     ChartWindow1 = new ChartWindow([this] { return dm_; }, dialogs(), this);
-    ChartWindow1->filterInForce = [this] { return filterInForce(*this); };
+    ChartWindow1->filterInForce = [this] { return filterInForce(Controls()); };
     ChartWindow1->totalBoxCaption = [this] { return TransactionsTotalLabel->text(); };
     ChartWindow1->filterPanelArea = [this]() -> QRect {
       const QDockWidget* panel = TransactionsFilterPanel;

@@ -19,10 +19,10 @@ class ChartWindowTest : public AppTest {
     text::applyEnglishMessages();
   }
   ChartWindow& Open() {
-    Form().Charts1->trigger();
+    Form().Controls().Charts1->trigger();
     QApplication::processEvents();
-    EXPECT_NE(Form().ChartWindow1, nullptr);
-    return *Form().ChartWindow1;
+    EXPECT_NE(Form().Controls().ChartWindow1, nullptr);
+    return *Form().Controls().ChartWindow1;
   }
   static std::vector<double> Values(const ChartWindow& w) { return w.shownValues(); }
   static void Pick(TDBLookupComboBox* box, const QString& text) {

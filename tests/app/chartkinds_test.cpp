@@ -103,7 +103,7 @@ TEST_F(ChartKindsTest, EachKindShowsItsHandWorkedValues) {
   for (const char* part : {"Income 1,020.00 USD", "expense 75.00 USD", "net 945.00 USD",
                            "Sum of the groups 1,345.00 USD beside the panel's total 1,345.00 USD", "single precision"})
     EXPECT_TRUE(sum.contains(QLatin1String(part))) << sum.toStdString() << " / " << part;
-  EXPECT_EQ(Form().TransactionsTotalEdit->text(), "1345.00");
+  EXPECT_EQ(Form().Controls().TransactionsTotalEdit->text(), "1345.00");
   EXPECT_EQ(ErrorCount(), 0u);
 }
 
@@ -113,32 +113,32 @@ TEST_F(ChartKindsTest, EmptyStatesSayWhatToDoAndDrawNoAxes) {
   Start();
   ChartWindow& w = OpenIn(English());
   EXPECT_TRUE(w.chartIsEmpty());
-  EXPECT_EQ(w.statusLine(), ChartsNoCurrencyText(Form().TransactionsTotalLabel->text()));
-  QString box = Form().TransactionsTotalLabel->text();
+  EXPECT_EQ(w.statusLine(), ChartsNoCurrencyText(Form().Controls().TransactionsTotalLabel->text()));
+  QString box = Form().Controls().TransactionsTotalLabel->text();
   box.chop(1);  // the caption's colon
   EXPECT_TRUE(w.statusLine().contains("\"" + box + "\"")) << w.statusLine().toStdString();
   EXPECT_TRUE(Texts(w).empty());
   EXPECT_TRUE(w.sumLine().isEmpty());
   // Picking one draws the chart.
-  Pick(Form().TransactionsTotalCurrencyDBLookupComboBox, "USD");
+  Pick(Form().Controls().TransactionsTotalCurrencyDBLookupComboBox, "USD");
   Form().AccToDBCheckBoxClick();
   EXPECT_FALSE(w.chartIsEmpty());
   EXPECT_FALSE(Texts(w).empty());
   // A filter that shows nothing clears the axes completely.
-  Pick(Form().AccToDBLookupComboBox, "Wallet");
-  Pick(Form().AccFromDBLookupComboBox, "Wallet");
-  Form().AccToDBCheckBox->setChecked(true);
-  Form().AccFromDBCheckBox->setChecked(true);
+  Pick(Form().Controls().AccToDBLookupComboBox, "Wallet");
+  Pick(Form().Controls().AccFromDBLookupComboBox, "Wallet");
+  Form().Controls().AccToDBCheckBox->setChecked(true);
+  Form().Controls().AccFromDBCheckBox->setChecked(true);
   Form().AccToDBCheckBoxClick();
   EXPECT_TRUE(w.chartIsEmpty());
   EXPECT_EQ(w.statusLine(), ChartsEmptyText());
   EXPECT_TRUE(Texts(w).empty());
   EXPECT_TRUE(w.axisLabels().isEmpty());
   // Transactions, but none of the kind: a transfer only.
-  Form().AccToDBCheckBox->setChecked(false);
-  Form().AccFromDBCheckBox->setChecked(false);
-  Pick(Form().AccFromDBLookupComboBox, "Bank");
-  Form().AccFromDBCheckBox->setChecked(true);
+  Form().Controls().AccToDBCheckBox->setChecked(false);
+  Form().Controls().AccFromDBCheckBox->setChecked(false);
+  Pick(Form().Controls().AccFromDBLookupComboBox, "Bank");
+  Form().Controls().AccFromDBCheckBox->setChecked(true);
   Form().AccToDBCheckBoxClick();
   w.setKind(ChartKind::Income);
   EXPECT_TRUE(w.chartIsEmpty());
