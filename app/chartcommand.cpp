@@ -75,7 +75,8 @@ void TMainForm::Charts1Click() {
     ChartWindow1->totalBoxCaption = [this] { return TransactionsTotalLabel->text(); };
     ChartWindow1->filterPanelArea = [this]() -> QRect {
       const QDockWidget* panel = TransactionsFilterPanel;
-      if (!panel || !panel->isVisible()) return {};
+      // Where it lies in its page even while another page is in front; none when hidden.
+      if (!panel || panel->isHidden()) return {};
       return panel->isFloating() ? panel->frameGeometry()
                                  : QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
     };

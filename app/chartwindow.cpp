@@ -50,12 +50,24 @@ QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& f
   const int h = std::min(size.height(), screen.height());
   auto clampY = [&](int y) { return std::clamp(y, screen.top(), screen.bottom() + 1 - h); };
   auto clampX = [&](int x) { return std::clamp(x, screen.left(), screen.right() + 1 - w); };
-  // Beside: right, then left, level with the main window's top.
-  if (mainFrame.right() + 1 + w <= screen.right() + 1) return {mainFrame.right() + 1, clampY(mainFrame.top()), w, h};
-  if (mainFrame.left() - w >= screen.left()) return {mainFrame.left() - w, clampY(mainFrame.top()), w, h};
-  // Below, then above, level with its left edge.
-  if (mainFrame.bottom() + 1 + h <= screen.bottom() + 1) return {clampX(mainFrame.left()), mainFrame.bottom() + 1, w, h};
-  if (mainFrame.top() - h >= screen.top()) return {clampX(mainFrame.left()), mainFrame.top() - h, w, h};
+  // Beside: right, then left, level with the main window's top; then below, then above, level
+  // with its left edge. First a side with room for the whole size; then one with room for at
+  // least kChartMinimumSize, the window narrowed (or lowered) to it.
+  const int rightRoom = screen.right() - mainFrame.right(), leftRoom = mainFrame.left() - screen.left();
+  const int belowRoom = screen.bottom() - mainFrame.bottom(), aboveRoom = mainFrame.top() - screen.top();
+  for (const QSize least : {QSize(w, h), QSize(std::min(w, kChartMinimumSize.width()),
+                                               std::min(h, kChartMinimumSize.height()))}) {
+    if (rightRoom >= least.width()) return {mainFrame.right() + 1, clampY(mainFrame.top()), std::min(w, rightRoom), h};
+    if (leftRoom >= least.width()) {
+      const int fw = std::min(w, leftRoom);
+      return {mainFrame.left() - fw, clampY(mainFrame.top()), fw, h};
+    }
+    if (belowRoom >= least.height()) return {clampX(mainFrame.left()), mainFrame.bottom() + 1, w, std::min(h, belowRoom)};
+    if (aboveRoom >= least.height()) {
+      const int fh = std::min(h, aboveRoom);
+      return {clampX(mainFrame.left()), mainFrame.top() - fh, w, fh};
+    }
+  }
   // Over the main window, but clear of the filter panel: the side of the screen beside the
   // panel with the most room, the window shrunk to that side when it is larger.
   const QRect panel = filterPanel.intersected(screen);

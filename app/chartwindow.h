@@ -5,6 +5,7 @@
 // expense and transfer are analysis::FlowOf's. It has no refresh of its own: the main window's
 // filter refresh redraws it while it is shown. It keeps its kind, grouping, style and geometry
 // in the program's settings key.
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -51,11 +52,13 @@ enum class ChartStyle : int { Bars, Donut };
 // Bars show this many groups, then one for the rest; the donut shows fewer.
 inline constexpr std::size_t kChartLargestGroups = 20;
 inline constexpr std::size_t kChartLargestSlices = 12;
+// Beside the main window, the window may be narrowed (or lowered) to this, not further.
+inline constexpr QSize kChartMinimumSize(320, 240);
 // A stored geometry larger than this is not read.
 inline constexpr std::size_t kChartGeometryMaxSize = 1024;
 
 // Where the chart window goes: beside the main window (right, then left) where the screen has
-// room, else below or above it, else over the main window but never over the filter panel
+// room for at least kChartMinimumSize, else below or above it, else over the main window but never over the filter panel
 // (the side of the screen beside the panel with the most room, the size shrunk to fit).
 // All rectangles in screen coordinates, frames included; filterPanel may be empty.
 QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& filterPanel, const QSize& size);

@@ -154,6 +154,9 @@ TEST(ChartPlacement, BesideThenBelowThenClearOfTheFilterPanel) {
   } cases[] = {
       {"wide screen: on the right", {0, 0, 1920, 1080}, {100, 100, 600, 430}, {110, 180, 200, 340},
        {700, 100, 760, 500}},
+      // 340 pixels on each side: narrowed beside rather than over the main window.
+      {"centred on a wide screen: narrowed on the right", {0, 0, 1280, 1024}, {340, 297, 600, 430},
+       {350, 380, 200, 340}, {940, 297, 340, 500}},
       {"tall screen: below", {0, 0, 1280, 1024}, {340, 50, 600, 430}, {350, 130, 200, 340}, {340, 480, 760, 500}},
       // 1024x768, the main window centred: no room around it; the chart goes right of the
       // panel, narrowed to the room there, level with the main window.
