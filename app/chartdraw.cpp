@@ -59,6 +59,7 @@ double cents(double v) { return std::round(v * 100.0) / 100.0; }
 const QColor kIncomeColour(0x3C, 0x8D, 0x4F);
 const QColor kExpenseColour(0xC0, 0x4A, 0x3A);
 const QColor kLineColour(0x2F, 0x5D, 0xA8);
+const QColor kLabelColour(0x20, 0x20, 0x20);  // value labels lie outside the bars, on white
 
 }  // namespace
 
@@ -196,6 +197,7 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
   // The largest on top: the series draws its first category at the bottom.
   auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
   set->setColor(expense ? kExpenseColour : kIncomeColour);
+  set->setLabelColor(kLabelColour);
   QStringList categories;
   for (qsizetype i = labels.size() - 1; i >= 0; --i) {
     set->append(values_[static_cast<std::size_t>(i)]);
@@ -261,7 +263,9 @@ void ChartWindow::drawDonut(const std::vector<Group>& groups, bool expense) {
 
 QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
   const QFontMetrics metrics(chart_->font());
-  const int plotWidth = std::max(200, ChartView->width() - 140);
+  // The plot's width as last laid out, else the view's less the amount axis' room.
+  int plotWidth = std::max(200, ChartView->width() - 200);
+  if (chart_->plotArea().width() > 100) plotWidth = std::min(plotWidth, static_cast<int>(chart_->plotArea().width()));
   for (const Group& g : months) names_.append(groupName(g));
   const qsizetype n = names_.size();
   const int monthWidth = metrics.horizontalAdvance(QStringLiteral("8888-88")) + 6;
@@ -277,6 +281,7 @@ QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
   const int yearWidth = metrics.horizontalAdvance(QStringLiteral("8888")) + 12;
   auto* axis = new QCategoryAxis;
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+  axis->setTruncateLabels(false);
   for (const int runMonths : {2, 3, 6, 12, 24, 36, 48, 60, 120, 240, 600, 1200, 6000, 120000}) {
     if (runMonths < 12 && n / runMonths * monthWidth > plotWidth) continue;
     for (const QString& label : axis->categoriesLabels()) axis->remove(label);
@@ -323,6 +328,7 @@ void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
   }
   auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
   set->setColor(expense ? kExpenseColour : kIncomeColour);
+  set->setLabelColor(kLabelColour);
   for (double v : values_) set->append(v);
   auto* series = new QBarSeries;
   series->append(set);
@@ -345,6 +351,8 @@ void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
   auto* expense = new QBarSet(say(charttext::kExpense));
   income->setColor(kIncomeColour);
   expense->setColor(kExpenseColour);
+  income->setLabelColor(kLabelColour);
+  expense->setLabelColor(kLabelColour);
   auto* net = new QLineSeries;
   net->setName(say(charttext::kNet));
   net->setColor(kLineColour);

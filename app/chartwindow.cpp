@@ -45,18 +45,18 @@ QString ChartsNoCurrencyText(const QString& totalBoxCaption) {
 
 // ---------------------------------------------------------------- placement
 
-QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& filterPanel, const QSize& size) {
+QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& filterPanel, const QSize& size,
+                     const QSize& smallest) {
   const int w = std::min(size.width(), screen.width());
   const int h = std::min(size.height(), screen.height());
   auto clampY = [&](int y) { return std::clamp(y, screen.top(), screen.bottom() + 1 - h); };
   auto clampX = [&](int x) { return std::clamp(x, screen.left(), screen.right() + 1 - w); };
   // Beside: right, then left, level with the main window's top; then below, then above, level
   // with its left edge. First a side with room for the whole size; then one with room for at
-  // least kChartMinimumSize, the window narrowed (or lowered) to it.
+  // least the smallest size, the window narrowed (or lowered) to it.
   const int rightRoom = screen.right() - mainFrame.right(), leftRoom = mainFrame.left() - screen.left();
   const int belowRoom = screen.bottom() - mainFrame.bottom(), aboveRoom = mainFrame.top() - screen.top();
-  for (const QSize least : {QSize(w, h), QSize(std::min(w, kChartMinimumSize.width()),
-                                               std::min(h, kChartMinimumSize.height()))}) {
+  for (const QSize least : {QSize(w, h), smallest.boundedTo(QSize(w, h))}) {
     if (rightRoom >= least.width()) return {mainFrame.right() + 1, clampY(mainFrame.top()), std::min(w, rightRoom), h};
     if (leftRoom >= least.width()) {
       const int fw = std::min(w, leftRoom);
@@ -109,7 +109,8 @@ ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget*
     label->setObjectName(QLatin1String(labelName));
     auto* box = new QComboBox(this);
     box->setObjectName(QLatin1String(boxName));
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
     for (int i = 0; i < items; ++i) box->addItem(QString());
     label->setBuddy(box);
     row->addWidget(label);
@@ -141,6 +142,8 @@ ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget*
   ChartView = new QChartView(chart_, this);  // takes the chart
   ChartView->setObjectName(QStringLiteral("ChartView"));
   ChartView->setRenderHint(QPainter::Antialiasing);
+  // Below this the names and amounts no longer fit: the placement keeps the window above it.
+  ChartView->setMinimumSize(360, 260);
   layout->addWidget(ChartView, 1);
 
   SumLabel = new QLabel(this);
@@ -443,7 +446,8 @@ void ChartWindow::showEvent(QShowEvent* event) {
         const QRect frame = frameGeometry();
         const QSize extra(frame.width() - width(), frame.height() - height());  // the frame's share
         const QRect at = ChartPlacement(screen->availableGeometry(), main->frameGeometry(),
-                                        filterPanelArea ? filterPanelArea() : QRect(), frame.size());
+                                        filterPanelArea ? filterPanelArea() : QRect(), frame.size(),
+                                        minimumSizeHint().expandedTo(kChartMinimumSize) + extra);
         resize(at.size() - extra);
         move(at.topLeft());
       }

@@ -52,16 +52,17 @@ enum class ChartStyle : int { Bars, Donut };
 // Bars show this many groups, then one for the rest; the donut shows fewer.
 inline constexpr std::size_t kChartLargestGroups = 20;
 inline constexpr std::size_t kChartLargestSlices = 12;
-// Beside the main window, the window may be narrowed (or lowered) to this, not further.
+// Beside the main window, the window is narrowed (or lowered) to its smallest layout, at least this.
 inline constexpr QSize kChartMinimumSize(320, 240);
 // A stored geometry larger than this is not read.
 inline constexpr std::size_t kChartGeometryMaxSize = 1024;
 
 // Where the chart window goes: beside the main window (right, then left) where the screen has
-// room for at least kChartMinimumSize, else below or above it, else over the main window but never over the filter panel
+// room (for its size, else for the smallest size it can take), else below or above it, else over the main window but never over the filter panel
 // (the side of the screen beside the panel with the most room, the size shrunk to fit).
 // All rectangles in screen coordinates, frames included; filterPanel may be empty.
-QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& filterPanel, const QSize& size);
+QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& filterPanel, const QSize& size,
+                     const QSize& smallest);
 
 class ChartWindow : public QWidget {
   Q_OBJECT

@@ -165,7 +165,7 @@ TEST(ChartPlacement, BesideThenBelowThenClearOfTheFilterPanel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QRect at = ChartPlacement(c.screen, c.main, c.panel, chart);
+    const QRect at = ChartPlacement(c.screen, c.main, c.panel, chart, QSize(320, 240));
     EXPECT_EQ(at, c.expected);
     EXPECT_TRUE(c.screen.contains(at));
     EXPECT_FALSE(at.intersects(c.panel));

@@ -300,7 +300,7 @@ TEST_F(ChartWindowTest, KeepsGroupingAndGeometryAfterTheTwelveSettings) {
   w.setGrouping(analysis::Grouping::Currency);
   w.setKind(ChartKind::Income);
   w.setStyle(ChartStyle::Donut);
-  w.setGeometry(40, 50, 500, 300);
+  w.setGeometry(40, 50, 540, 420);
   w.close();
   Stop();
   SettingsKey::Values stored = StoredValues();
@@ -318,7 +318,7 @@ TEST_F(ChartWindowTest, KeepsGroupingAndGeometryAfterTheTwelveSettings) {
   EXPECT_EQ(again.grouping(), analysis::Grouping::Currency);
   EXPECT_EQ(again.kind(), ChartKind::Income);
   EXPECT_EQ(again.style(), ChartStyle::Donut);
-  EXPECT_EQ(again.size(), QSize(500, 300));
+  EXPECT_EQ(again.size(), QSize(540, 420));
   // Shown at exit it is saved with the main window's settings, except with Shift held.
   again.setKind(ChartKind::Balance);
   shiftAtExit_ = true;
