@@ -57,6 +57,7 @@ struct AnalysisArgs {
   std::optional<std::int32_t> totalCurrency;
   bool filterGiven = false;  // any filter option: only the conditions given are on
   std::optional<std::string> by;  // total --by GROUPING (cli/groups_cmd.cpp)
+  bool split = false;             // total --by GROUPING --split
   analysis::FilterState state;
 };
 
@@ -67,6 +68,7 @@ AnalysisArgs read(const Parsed& args) {
   out.db = args.value(kDb);
   out.csv = args.has(kCsv);
   out.by = args.value(kBy);
+  out.split = args.has(kSplit);
   if (const auto id = args.value(kTotalCurrency)) out.totalCurrency = *parseId(*id);
   for (const auto& [option, v] : args.options) {
     if (!option->filter) continue;
@@ -112,6 +114,7 @@ namespace {
 
 int runAnalysis(const Parsed& args, bool isReport) {
   const AnalysisArgs a = read(args);
+  if (a.split && !a.by) return usageError("--split needs --by GROUPING");
 
   // Read-only: the store is closed on every way out without saving, so the file keeps its bytes.
   const std::unique_ptr<OpenStore> store = openStore(a.db, StoreMode::ReadOnly);
@@ -123,7 +126,7 @@ int runAnalysis(const Parsed& args, bool isReport) {
     analysis::ApplyFilter(*dm.Transaction, analysis::FilterExpression(state));
 
     if (!isReport) {
-      if (a.by) printTotalsBy(dm, currency, *a.by);
+      if (a.by) (a.split ? printSplitBy : printTotalsBy)(dm, currency, *a.by);
       const float total = BalanceTotalIn(dm, currency);
       const Variant name = dm.Currency->Lookup("ID", Variant::fromInteger(currency), "NAME");
       line(stdout, analysis::TotalText(total) + " " + text::cp1251ToUtf8(name.toText()));

@@ -31,6 +31,7 @@ extern const Option kJson;
 extern const Option kUser;
 extern const Option kTotalCurrency;
 extern const Option kBy;
+extern const Option kSplit;
 extern const Option kCsv;
 extern const Option kTransactions;
 extern const Option kSeed;

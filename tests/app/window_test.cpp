@@ -164,7 +164,8 @@ TEST_F(WindowTest, TheMenuHasItsItemsShortcutsAndChecks) {
     QAction* a = actions[at];
     EXPECT_EQ(a->objectName(), i.name);
     if (a == f.Controls().Charts1) {
-      EXPECT_EQ(a->text(), ChartsCommandText());  // the chart window's own text table
+      EXPECT_EQ(a->text(), ChartsMenuText());  // the chart window's own text table
+      EXPECT_TRUE(a->text().contains(u'&'));
     } else if (a == f.Controls().Financeexport1) {
       emit f.Controls().File1->aboutToShow();  // its text is taken when the menu opens
       EXPECT_EQ(a->text(), QString::fromUtf8("Выгрузить для финансовых программ…"));
