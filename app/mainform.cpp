@@ -438,10 +438,17 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (!shown_) {
     shown_ = true;
     // The designed sizes are those of the outer window, frame and title bar included; the
-    // frame is known once the window is on the screen.
+    // frame is known once the window manager has framed the window, which some report only
+    // after the window is on the screen: fit at each move until the frame is known.
+    fitPending_ = true;
     QTimer::singleShot(0, this, [this] { FitOuterSize(); });
     FormShow();
   }
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (fitPending_) FitOuterSize();
 }
 
 void TMainForm::FitOuterSize() {
@@ -451,6 +458,8 @@ void TMainForm::FitOuterSize() {
   const int across = frame.left() + frame.right();
   const int down = frame.top() + frame.bottom();
   if (across == 0 && down == 0) return;
+  if (!fitPending_) return;  // once: later moves are the user's
+  fitPending_ = false;
   setMinimumSize(370 - across, 230 - down);
   resize(600 - across, 430 - down);
   if (const QScreen* s = screen()) {
