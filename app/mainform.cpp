@@ -79,6 +79,32 @@ FieldType designedFieldType(const char* table, const std::string& field) {
   return FieldType::Text;  // lookup fields show names
 }
 
+// A status text that is longer than the bar ends in an ellipsis and shows whole in its tooltip.
+class StatusLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setFullText(const QString& text) {
+    full_ = text;
+    fit();
+  }
+  const QString& fullText() const { return full_; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    fit();
+  }
+
+ private:
+  void fit() {
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, contentsRect().width()));
+    setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+  QString full_;
+};
+
 }  // namespace
 
 Formats SystemFormats() {
@@ -113,7 +139,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   buildMenu();
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  statusText_ = new QLabel(StatusBar);
+  statusText_ = new StatusLabel(StatusBar);
   statusText_->setObjectName(QStringLiteral("StatusBarText"));
   StatusBar->addWidget(statusText_, 1);
   setStatusBar(StatusBar);
@@ -603,8 +629,8 @@ void TMainForm::WriteSettings() {
 
 // ---------------------------------------------------------------- commands
 
-void TMainForm::SetStatusText(const QString& text) { statusText_->setText(text); }
+void TMainForm::SetStatusText(const QString& text) { static_cast<StatusLabel*>(statusText_)->setFullText(text); }
 
-QString TMainForm::StatusText() const { return statusText_->text(); }
+QString TMainForm::StatusText() const { return static_cast<const StatusLabel*>(statusText_)->fullText(); }
 
 }  // namespace quillet::app

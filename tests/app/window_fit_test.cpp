@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -60,6 +61,32 @@ TEST_F(WindowFitTest, ALookupListCutInTheBoxShowsTheWholeNameOpenAndInItsTooltip
   const int needed = box->fontMetrics().horizontalAdvance(QString::fromStdString(longName));
   EXPECT_LT(box->width(), needed) << "the box itself may cut the name";
   EXPECT_GE(box->view()->minimumWidth(), needed) << "the open list shows it whole";
+}
+
+TEST_F(WindowFitTest, ALongStatusTextEndsInAnEllipsisAndShowsWholeInItsTooltip) {
+  Start();
+  TMainForm& f = Form();
+  f.resize(370, 230);
+  Settle();
+  auto* label = f.findChild<QLabel*>(QStringLiteral("StatusBarText"));
+  ASSERT_NE(label, nullptr);
+  const QString longText = QString(120, u'x') + QStringLiteral(" end");
+  f.SetStatusText(longText);
+  EXPECT_EQ(f.StatusText(), longText) << "the program's own text stays whole";
+  EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  EXPECT_EQ(label->toolTip(), longText);
+  f.SetStatusText(QStringLiteral("short"));
+  EXPECT_EQ(label->text(), QStringLiteral("short"));
+  EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
+TEST_F(WindowFitTest, TheFloatingFilterPanelIsTitledAsThePanel) {
+  Start();
+  QDockWidget* panel = Form().Controls().TransactionsFilterPanel;
+  panel->setFeatures(panel->features() | QDockWidget::DockWidgetFloatable);
+  panel->setFloating(true);
+  EXPECT_EQ(panel->windowTitle(), QString::fromUtf16(u"Панель фильтров"));
 }
 
 }  // namespace
