@@ -259,7 +259,8 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   QString HelpPath() const;
   // Moves a floating filter panel off the window, beside it where the screen has room.
   void PlaceFloatingPanel();
-  // Makes the first size, the smallest size and the centring those of the outer window.
+  // Makes the first size, the smallest size and the centring those of the outer window, once,
+  // as soon as the frame is known.
   void FitOuterSize();
   // The next (step 1) or previous (-1) page that is shown, as Ctrl+Tab and Ctrl+Shift+Tab go.
   void StepPage(int step);
@@ -306,6 +307,7 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -377,6 +379,7 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   QWidget* fixedPanelTitle_ = nullptr;  // the filter panel's title while it cannot be dragged
   bool hintsEnabled_ = true;
   bool shown_ = false;
+  bool fitPending_ = false;  // the first size and centring wait for the window's frame
   bool destroyed_ = false;
   TDM* dm_ = nullptr;
 };
