@@ -236,9 +236,9 @@ int runSample(const Args& args) {
     }
   }
   // The scratch store lives in a private folder that goes with everything in it.
-  exchange::PrivateTempFolder scratch("quillet-sample-");
+  PrivateTempFolder scratch("quillet-sample-");
   if (scratch.path().empty()) {
-    line(stderr, "quillet-cli: cannot make a scratch folder below " + exchange::SystemTempFolder());
+    line(stderr, "quillet-cli: cannot make a scratch folder below " + SystemTempFolder());
     return kExitUsage;
   }
   HeadlessStoreUi storeUi;
