@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "analysis/flow.h"
 #include "store/balancetotal.h"
 #include "store/datamodule.h"
 #include "store/datetime.h"
@@ -102,10 +103,11 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   std::unordered_map<std::int64_t, double> rates;        // looked-up rate per currency key
   std::unordered_map<std::int64_t, std::size_t> index;   // group key -> position in groups
   std::optional<std::size_t> none;                       // the one group of rows without a name
+  OwnAccounts accounts(*dm.Account);
   // The Transaction view's rows in its order, read afresh by a walk of their own: the views
   // keep their rows and current positions. Values read by the typed fields' rules, so every
   // amount converts as the total's reading gives it.
-  const std::vector<std::string> fields = {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY", info.column};
+  const std::vector<std::string> fields = {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY", info.column, "FADD", "ACC_TO_ID", "ACC_FROM_ID"};
   dm.Transaction->WalkRows(fields, [&](const ViewRow& row) {
     const bool own = row.asBoolean(3);
     const double a = row.asFloat(0);
@@ -166,8 +168,14 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
       }
       if (k) index.emplace(*k, at);
     }
-    result.groups[at].amount += value;
-    ++result.groups[at].count;
+    Group& group = result.groups[at];
+    group.amount += value;
+    ++group.count;
+    switch (TransactionFlow(row.asBoolean(5), row.value(6), row.value(7), accounts)) {
+      case Flow::Income: group.income += value; ++group.incomeCount; break;
+      case Flow::Expense: group.expense += value; ++group.expenseCount; break;
+      case Flow::Transfer: break;
+    }
     ++result.transactions;
   });
   result.total = rate ? total : 0.0f;
@@ -183,6 +191,33 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   return result;
 }
 
+std::vector<Group> EveryMonth(const std::vector<Group>& groups) {
+  std::vector<Group> out;
+  out.reserve(groups.size());
+  std::optional<std::pair<int, int>> last;  // year, month of the previous month group
+  for (const Group& g : groups) {
+    if (g.kind == Group::Kind::Month && g.name.size() == 7) {
+      const int year = std::stoi(g.name.substr(0, 4));
+      const int month = std::stoi(g.name.substr(5, 2));
+      if (last) {
+        int y = last->first, m = last->second;
+        // At most the calendar's 9999 years of months: the loop ends at the group's month.
+        for (;;) {
+          if (++m > 12) m = 1, ++y;
+          if (y > year || (y == year && m >= month)) break;
+          Group empty;
+          empty.kind = Group::Kind::Month;
+          empty.name = monthName(static_cast<std::int64_t>(y) * 100 + m);
+          out.push_back(std::move(empty));
+        }
+      }
+      last = {year, month};
+    }
+    out.push_back(g);
+  }
+  return out;
+}
+
 std::vector<Group> LargestGroups(const std::vector<Group>& groups, std::size_t keep) {
   if (groups.size() <= keep + 1) return groups;
   std::vector<Group> out(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(keep));
@@ -191,6 +226,10 @@ std::vector<Group> LargestGroups(const std::vector<Group>& groups, std::size_t k
   for (std::size_t i = keep; i < groups.size(); ++i) {
     other.amount += groups[i].amount;
     other.count += groups[i].count;
+    other.income += groups[i].income;
+    other.expense += groups[i].expense;
+    other.incomeCount += groups[i].incomeCount;
+    other.expenseCount += groups[i].expenseCount;
   }
   out.push_back(std::move(other));
   return out;

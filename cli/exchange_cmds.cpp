@@ -13,14 +13,17 @@
 namespace quillet::cli {
 namespace {
 
-// The sync software's user of the ID, found as the window finds it; prints why not.
-std::optional<exchange::PalmUser> findUser(const exchange::PalmDesktop& palm, bool needInstall, std::uint32_t id,
-                                           int& exitStatus) {
+// The sync software's user of the ID, found as the window finds it (both libraries, as the
+// window asks for its automatic type); prints why not, naming what is missing.
+std::optional<exchange::PalmUser> findUser(const exchange::PalmDesktop& palm, std::uint32_t id, int& exitStatus) {
   exitStatus = kExitUsage;
-  if (!palm.HasUserData() || (needInstall && !palm.HasInstallAide())) {
+  if (!palm.Found()) {
+    std::string missing;
+    if (!palm.HasUserData()) missing = exchange::kUserDataLibrary;
+    if (!palm.HasInstallAide())
+      missing += (missing.empty() ? std::string() : std::string(" and ")) + exchange::kInstallAideLibrary;
     line(stderr, std::string("quillet-cli: no sync software: the \"DesktopPath\" and \"Path\" values of the key ") +
-                     exchange::kPalmDesktopKey + " name no folder holding " + exchange::kUserDataLibrary +
-                     (needInstall ? std::string(" and ") + exchange::kInstallAideLibrary : std::string()));
+                     exchange::kPalmDesktopKey + " name no folder holding " + missing);
     return std::nullopt;
   }
   std::optional<exchange::PalmUser> found;
@@ -34,32 +37,11 @@ std::optional<exchange::PalmUser> findUser(const exchange::PalmDesktop& palm, bo
   return found;
 }
 
-int runExchange(bool isImport, const Args& args) {
-  const std::string command = isImport ? "import" : "export";
-  std::optional<std::string> folder;
-  std::optional<std::string> db;
+int runExchange(bool isImport, const Parsed& args) {
+  std::optional<std::string> folder = args.operand;
+  const std::optional<std::string> db = args.value(kDb);
   std::optional<std::uint32_t> user;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && a == "--db") {
-      if (db) return usageError("--db given twice");
-      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("--db needs a file name");
-      db = args[++i];
-    } else if (!optionsEnded && a == "--user") {
-      if (user) return usageError("--user given twice");
-      if (i + 1 >= args.size()) return usageError("--user needs an ID");
-      user = exchange::ParseUserId(args[++i]);
-      if (!user) return usageError("--user needs an ID of one to eight hexadecimal digits, not '" + args[i] + "'");
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return usageError("unknown option '" + a + "' for " + command);
-    } else {
-      if (folder) return usageError("more than one folder given");
-      folder = a;
-    }
-  }
+  if (const auto id = args.value(kUser)) user = exchange::ParseUserId(*id);
   if (user && folder) return usageError("give a FOLDER or --user, not both");
   if (!user && (!folder || folder->empty())) return usageError("no folder given");
 
@@ -69,12 +51,12 @@ int runExchange(bool isImport, const Args& args) {
   if (user) {
     palm.Probe();
     int status = kExitOk;
-    palmUser = findUser(palm, !isImport, *user, status);
+    palmUser = findUser(palm, *user, status);
     if (!palmUser) return status;
     if (isImport) {
       folder = palm.BackupFolder(palmUser->Directory);
       if (!folder) {
-        line(stderr, "quillet-cli: no sync software: its root folder is not an absolute path");
+        line(stderr, "quillet-cli: " + exchange::RootFolderUnusableText(palm.RootDirectory()));
         return kExitUsage;
       }
     }
@@ -101,7 +83,12 @@ int runExchange(bool isImport, const Args& args) {
 
 }  // namespace
 
-int runImport(const Args& args) { return runExchange(true, args); }
-int runExport(const Args& args) { return runExchange(false, args); }
+std::optional<int> checkUserId(std::string_view option, const std::string& value) {
+  if (exchange::ParseUserId(value)) return std::nullopt;
+  return usageError(std::string(option) + " needs an ID of one to eight hexadecimal digits, not '" + value + "'");
+}
+
+int runImport(const Parsed& args) { return runExchange(true, args); }
+int runExport(const Parsed& args) { return runExchange(false, args); }
 
 }  // namespace quillet::cli

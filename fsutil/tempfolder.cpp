@@ -1,6 +1,7 @@
 #include "fsutil/tempfolder.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,16 @@ PrivateTempFolder::PrivateTempFolder(const std::string& prefix) {
 }
 
 PrivateTempFolder::~PrivateTempFolder() { (void)remove(); }
+
+bool PrivateTempFolder::removeIfEmpty() {
+  if (path_.empty()) return true;
+  if (::rmdir(path_.c_str()) == 0) {
+    path_.clear();
+    return true;
+  }
+  path_.clear();  // kept with what it holds
+  return false;
+}
 
 bool PrivateTempFolder::remove() {
   if (path_.empty()) return true;

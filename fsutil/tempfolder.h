@@ -21,6 +21,9 @@ class PrivateTempFolder {
   const std::string& path() const { return path_; }
   // Removes the folder now; false when something of it is left.
   bool remove();
+  // Removes the folder when it holds nothing; otherwise lets it go with what it holds (the
+  // files the user was told are kept there). False when it was kept.
+  bool removeIfEmpty();
 
  private:
   std::string path_;

@@ -17,18 +17,23 @@
 namespace {
 
 bool makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
   struct stat st {};
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Copies through the one atomic write: a reader never sees half a file.
 bool copyFile(const std::string& from, const std::string& folder, const std::string& name) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
+  struct stat source {};
+  if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
+    ::close(in);
+    return false;
+  }
   bool ok = true;
   try {
-    quillet::AtomicFile out(folder + "/" + name, 0644);
+    quillet::AtomicFile out(folder + "/" + name, source.st_mode & 0777);  // the copy keeps the file's own mode
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(in, buffer, sizeof buffer);
