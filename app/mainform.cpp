@@ -136,6 +136,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   wireFilterPanel();
   wireViewCommands();
   wireCharts();
+  wireFinanceExport();
   qApp->installEventFilter(this);
 
   // The program's folder.

@@ -103,6 +103,11 @@ std::optional<int> checkYesNo(std::string_view option, const std::string& value)
   return usageError("bad value for " + std::string(option) + ": '" + value + "' (yes or no)");
 }
 
+analysis::FilterState FilterOf(const Parsed& args, const TDM& dm) {
+  const AnalysisArgs a = read(args);
+  return a.filterGiven ? a.state : analysis::StoredFilterState(dm);
+}
+
 namespace {
 
 int runAnalysis(const Parsed& args, bool isReport) {
@@ -113,8 +118,7 @@ int runAnalysis(const Parsed& args, bool isReport) {
   if (!store) return kExitUsage;
   TDM& dm = *store->dm;
   try {
-    // Without filter options, the saved filter state, as the window applies it at start.
-    const analysis::FilterState state = a.filterGiven ? a.state : analysis::StoredFilterState(dm);
+    const analysis::FilterState state = FilterOf(args, dm);
     const std::int32_t currency = a.totalCurrency ? *a.totalCurrency : dm.AllFiltersBALANCE_CURRENCY->AsInteger();
     analysis::ApplyFilter(*dm.Transaction, analysis::FilterExpression(state));
 

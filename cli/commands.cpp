@@ -109,12 +109,15 @@ constexpr std::string_view kTotalSynopsis[] = {
     "total --by GROUPING [--db FILE] [--total-currency ID] [FILTER...]"};
 constexpr std::string_view kReportSynopsis[] = {"report FILE [--csv] [--db FILE] [--total-currency ID] [FILTER...]"};
 constexpr std::string_view kSampleSynopsis[] = {"sample FOLDER [--transactions N] [--seed S]"};
+constexpr std::string_view kConvertSynopsis[] = {"convert --to qif|ofx|csv|journal OUT [--db FILE] [FILTER...]"};
 
 const Option* const kDumpOptions[] = {&kJson};
 const Option* const kExchangeOptions[] = {&kDb, &kUser};
 constexpr auto kTotalOptions = withFilters<3>({&kDb, &kTotalCurrency, &kBy});
 constexpr auto kReportOptions = withFilters<3>({&kDb, &kCsv, &kTotalCurrency});
 const Option* const kSampleOptions[] = {&kTransactions, &kSeed};
+// convert's --to comes before the filter's and takes its dates too.
+constexpr auto kConvertOptions = withFilters<2>({&kDb, &kConvertTo});
 
 const Command kCommands[] = {
     {.name = "dump",
@@ -156,6 +159,14 @@ const Command kCommands[] = {
      .operand = {.name = "FOLDER", .noun = "folder", .required = true, .kind = ValueKind::Folder},
      .options = kSampleOptions,
      .run = runSample},
+    {.name = "convert",
+     .synopsis = kConvertSynopsis,
+     .summary = "write the filtered transactions into OUT (- for standard output) for finance programs: qif "
+                "(QIF, one register per account, dates DD/MM/YYYY), ofx (OFX 2 bank statements), csv (UTF-8, "
+                "RFC 4180), journal (hledger/ledger, with opening balances); changes nothing stored",
+     .operand = {.name = "OUT", .noun = "output file", .required = true, .kind = ValueKind::File},
+     .options = kConvertOptions,
+     .run = runConvert},
 };
 
 }  // namespace
