@@ -17,11 +17,7 @@ bool ReportFile::open(const std::string& path) {
   try {
     file_.emplace(path);
   } catch (const FileError& e) {
-    const int err = e.errorNumber();
-    if (err == EISDIR || err == EINVAL)  // something other than a file or a link stands there
-      reason_ = text::pick(err == EISDIR ? text::kReasonIsFolder : text::kReasonNotRegular);
-    else
-      reason_ = text::pick(text::kReasonCannotCreate) + std::string(": ") + text::systemReason(err);
+    reason_ = text::createReason(e.errorNumber());
     return false;
   }
   // The stream writes through a descriptor of its own on the same open file, so closing it

@@ -297,12 +297,8 @@ class OutputFile {
     try {
       file_.emplace(path);
     } catch (const FileError& e) {
-      const int err = e.errorNumber();
-      if (err == EISDIR || err == EINVAL)  // something other than a file or a link stands there
-        g_createFailure = text::pick(err == EISDIR ? text::kReasonIsFolder : text::kReasonNotRegular);
-      else
-        g_createFailure = text::pick(text::kReasonCannotCreate) + std::string(": ") + systemText(err);
-      errno = err;
+      g_createFailure = text::createReason(e.errorNumber());
+      errno = e.errorNumber();
       return false;
     }
     if (buffer_.capacity() < kOutputBufferSize) buffer_.reserve(kOutputBufferSize);
