@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/filelock.h"
+#include "fsutil/filelock.h"
 #include "store/variant.h"
 
 struct sqlite3;

@@ -209,8 +209,8 @@ TEST(StoreUnderFaults, AStoreWhoseOpenFailedStaysByteForByteAsItWas) {
 // the user may not write.
 TEST(StoreUnderFaults, ALinkedStoreIsCompactedBehindItsLinkAndAReadOnlyOneIsLeftAlone) {
   TempDir dir;
-  fs::create_directories(dir.path() / "real");
-  fs::create_directories(dir.path() / "link");
+  fs::create_directories(fs::path(dir.path()) / "real");
+  fs::create_directories(fs::path(dir.path()) / "link");
   const std::string target = dir / "real/Quillet.mdb";
   const std::string link = dir / "link/Quillet.mdb";
   {

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file advisory locks (flock) and private files beside the store.
+// Whole-file advisory locks (flock), private temporary files and the clean-up of those a
+// dead run left.
 //
 // Every copy of the program locks the store file before the engine opens it and keeps the
 // lock until the compacted copy has taken the store's place, so a second copy is refused

@@ -1,4 +1,4 @@
-#include "store/filelock.h"
+#include "fsutil/filelock.h"
 
 #include <dirent.h>
 #include <fcntl.h>
