@@ -161,6 +161,7 @@ void TMainForm::ImportButtonClick() {
   }
   WindowExchangeUi ui(*this, [this] { RefreshLookupBoxes(); });
   (void)exchange::importFromFolder(*dm_, folder, ui);
+  UpdateUndoCommand();
 }
 
 void TMainForm::ClearAllTablesClick() {
@@ -170,6 +171,7 @@ void TMainForm::ClearAllTablesClick() {
     return;
   WindowExchangeUi ui(*this, {});
   exchange::clearAllTables(*dm_, ui);
+  UpdateUndoCommand();
 }
 
 void TMainForm::ExportButtonClick() {

@@ -135,6 +135,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   wireFilterPanel();
   wireViewCommands();
   wireCharts();
+  wireUndo();
   qApp->installEventFilter(this);
 
   // The program's folder.

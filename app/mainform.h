@@ -332,6 +332,16 @@ class TMainForm : public QMainWindow, public StoreUi {
  private:
   void wireCharts();
 
+  // ---- undo of the last import or clear (undocommand.cpp): the File menu's command.
+ public:
+  QAction* Undolastimportorclear1 = nullptr;
+  void Undolastimportorclear1Click();
+  // Enabled while the open store has a previous copy; run after an import and a clear.
+  void UpdateUndoCommand();
+
+ private:
+  void wireUndo();
+
   void buildMenu();
   // A scroll area below parent holding a new content widget, which it returns; the area is
   // the content's grandparent (the viewport between them).

@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"total", quillet::cli::runTotal},
     {"report", quillet::cli::runReport},
     {"sample", quillet::cli::runSample},
+    {"restore", quillet::cli::runRestore},
 };
 
 }  // namespace

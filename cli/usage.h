@@ -13,6 +13,7 @@ inline constexpr const char* kUsage =
     "       quillet-cli import --user ID [--db FILE]\n"
     "       quillet-cli export --user ID [--db FILE]\n"
     "       quillet-cli sample FOLDER [--transactions N] [--seed S]\n"
+    "       quillet-cli restore [--db FILE]\n"
     "       quillet-cli -h | --help\n"
     "\n"
     "Commands:\n"
@@ -28,6 +29,9 @@ inline constexpr const char* kUsage =
     "  report  write the filtered transactions' report into FILE (text, or\n"
     "          comma-separated with --csv); total and report change nothing stored\n"
     "  sample  write a realistic handheld folder (the ten files) into FOLDER\n"
+    "  restore undo the last import or clear: the store's previous copy\n"
+    "          (FILE.previous, kept by each import and clear) takes the store's\n"
+    "          place, and the data it replaces becomes the previous copy\n"
     "\n"
     "Options:\n"
     "  --json     print the dump as one JSON object\n"
@@ -50,7 +54,8 @@ inline constexpr const char* kUsage =
     "  --all            every condition off\n"
     "\n"
     "Exit status: 0 every file was read or written, 1 some file was not,\n"
-    "2 bad arguments, a store or file that cannot be opened, no sync software\n"
+    "2 bad arguments, a store or file that cannot be opened, no previous copy\n"
+    "to restore, no sync software\n"
     "or no such user (or an import that could not be saved: the store keeps its\n"
     "previous data), 3 the work is saved but the store could not be compacted.\n";
 
