@@ -1,5 +1,6 @@
 #include "analysis/report.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "store/balancetotal.h"
@@ -147,9 +148,10 @@ const std::vector<DesignedColumn>& DesignedTransactionColumns() {
 }
 
 std::string TotalText(float total) {
+  // '.' whatever the C library's locale.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(total));
-  return buf;
+  const auto written = std::to_chars(buf, buf + sizeof buf, static_cast<double>(total), std::chars_format::fixed, 2);
+  return std::string(buf, written.ptr);
 }
 
 namespace {

@@ -27,7 +27,7 @@ class WindowExchangeUi : public exchange::ExchangeUi {
 
   void status(const std::string& text) override {
     form_.SetStatusText(QString::fromStdString(text));
-    form_.StatusBar->repaint();
+    form_.Controls().StatusBar->repaint();
   }
   void error(const std::string& text) override {
     form_.dialogs().error(text::message(text::MsgErrorCaption), text);

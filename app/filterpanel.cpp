@@ -23,7 +23,7 @@ namespace quillet::app {
 namespace {
 
 // The panel's check boxes of the conditions that take a value, in condition order.
-std::array<TDBCheckBox*, analysis::kValueConditions> conditionBoxes(const TMainForm& f) {
+std::array<TDBCheckBox*, analysis::kValueConditions> conditionBoxes(const MainFormControls& f) {
   return {f.AccToDBCheckBox,     f.AccFromDBCheckBox,   f.FromDateDBCheckBox,
           f.ToDateDBCheckBox,    f.Category1DBCheckBox, f.Category2DBCheckBox,
           f.Category3DBCheckBox, f.Category4DBCheckBox, f.CurrencyDBCheckBox};
@@ -41,7 +41,7 @@ void TMainForm::AccToDBCheckBoxClick() {
   guarded([this] {
     // Values from the filter row; whether a condition is on, from its check box.
     analysis::FilterState state = analysis::StoredFilterState(*dm_);
-    const auto boxes = conditionBoxes(*this);
+    const auto boxes = conditionBoxes(Controls());
     for (std::size_t i = 0; i < boxes.size(); ++i) state.on[i] = boxes[i]->isChecked();
     filterText_ = analysis::FilterExpression(state);
     analysis::ApplyFilter(*dm_->Transaction, filterText_);

@@ -1,23 +1,12 @@
 #pragma once
-// The commands of quillet-cli. Each takes the arguments after its name and returns the
-// exit status.
+// The commands of quillet-cli and the options their handlers read. Each handler takes its
+// parsed arguments (cli/options.h) and returns the exit status.
 #include <ctime>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
-namespace quillet::cli {
-
-using Args = std::vector<std::string>;
-
-int runDump(const Args& args);
-int runImport(const Args& args);
-int runExport(const Args& args);
-int runTotal(const Args& args);
-int runReport(const Args& args);
-int runSample(const Args& args);
-int runRestore(const Args& args);
-
-}  // namespace quillet::cli
+#include "cli/options.h"
 
 namespace quillet {
 class TDM;
@@ -25,9 +14,37 @@ class TDM;
 
 namespace quillet::cli {
 
+int runDump(const Parsed& args);
+int runImport(const Parsed& args);
+int runExport(const Parsed& args);
+int runTotal(const Parsed& args);
+int runReport(const Parsed& args);
+int runSample(const Parsed& args);
+int runRestore(const Parsed& args);
+
+// The value checks of the options (cli/options.h: Option::check), beside their commands.
+std::optional<int> checkId(std::string_view option, const std::string& value);
+std::optional<int> checkDate(std::string_view option, const std::string& value);
+std::optional<int> checkYesNo(std::string_view option, const std::string& value);
+std::optional<int> checkGrouping(std::string_view option, const std::string& value);
+std::optional<int> checkUserId(std::string_view option, const std::string& value);
+std::optional<int> checkCount(std::string_view option, const std::string& value);
+
+extern const Option kDb;
+extern const Option kJson;
+extern const Option kUser;
+extern const Option kTotalCurrency;
+extern const Option kBy;
+extern const Option kCsv;
+extern const Option kTransactions;
+extern const Option kSeed;
+
 // "YYYY-MM-DD HH:MM:SS" in local time.
 std::string LocalTimeText(std::time_t t);
 // After an import: where the store as it was before is kept (nothing when no copy was kept).
 void TellKeptCopy(const TDM& dm);
+
+// The tag of --all among the filter options; the others carry their analysis::Condition.
+inline constexpr int kAllConditionsOff = -1;
 
 }  // namespace quillet::cli

@@ -23,17 +23,8 @@ void TellKeptCopy(const TDM& dm) {
                    " transactions) is kept in " + dm.KeptCopy->path + "; quillet-cli restore puts it back.");
 }
 
-int runRestore(const Args& args) {
-  std::optional<std::string> db;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--db") {
-      if (db) return usageError("--db given twice");
-      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("--db needs a file name");
-      db = args[++i];
-    } else {
-      return usageError("unknown argument '" + args[i] + "' for restore");
-    }
-  }
+int runRestore(const Parsed& args) {
+  const std::optional<std::string> db = args.value(kDb);
   std::unique_ptr<OpenStore> store = openStore(db);
   if (!store) return kExitUsage;
   int status = kExitOk;

@@ -28,6 +28,19 @@ Statement::Statement(sqlite3* db, const std::string& sql) {
   }
 }
 
+Statement Statement::single(sqlite3* db, const std::string& sql, const std::string& onTrailing, bool persistent) {
+  Statement statement;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1, persistent ? SQLITE_PREPARE_PERSISTENT : 0,
+                         &statement.stmt_, &tail) != SQLITE_OK) {
+    std::string message = sqlite3_errmsg(db);
+    throw StoreError(message);  // statement finalizes what the engine left
+  }
+  for (; tail && *tail; ++tail)
+    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r') throw StoreError(onTrailing);
+  return statement;
+}
+
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 void Statement::adopt(sqlite3_stmt* stmt) {

@@ -35,6 +35,10 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // Prepares sql as exactly one statement: anything after it but white space (a second
+  // statement smuggled in through a filter expression) raises StoreError(onTrailing).
+  static Statement single(sqlite3* db, const std::string& sql, const std::string& onTrailing, bool persistent);
+
   sqlite3_stmt* get() const { return stmt_; }
   void adopt(sqlite3_stmt* stmt);  // takes ownership of a statement prepared elsewhere
   explicit operator bool() const { return stmt_ != nullptr; }

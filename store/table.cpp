@@ -159,12 +159,9 @@ void TKADaoTable::readCells(sqlite3_stmt* st, Cell* cells, Block& block) const {
 
 void TKADaoTable::readAllRows() {
   // A re-read view is about to be shown, so its rows and values are read in one pass.
-  std::string sql = "SELECT rowid";
-  for (const auto& c : columns_) sql += ", " + quoted(c.name);
-  sql += " FROM " + quoted(tableName_);
-  if (filtered_ && !filter_.empty()) sql += " WHERE (" + filter_ + ")";
-  sql += " ORDER BY rowid";
-  Statement all(db_->handle(), sql);
+  std::string what = "rowid";
+  for (const auto& c : columns_) what += ", " + quoted(c.name);
+  Statement all = prepareSelect(what, false);
   sqlite3_stmt* st = all.get();
   const std::size_t ncols = columns_.size();
   std::vector<std::int64_t> rowids;
@@ -251,26 +248,22 @@ Variant& TKADaoTable::pendingRef(int column) {
   return pending_[static_cast<std::size_t>(column)];
 }
 
-void TKADaoTable::readRows() {
-  sqlite3* db = db_->handle();
-  if (!db) throw StoreError(name_ + ": Database is not open");
-
-  std::string sql = "SELECT rowid FROM " + quoted(tableName_);
+std::string TKADaoTable::selectSql(const std::string& what) const {
+  std::string sql = "SELECT " + what + " FROM " + quoted(tableName_);
   if (filtered_ && !filter_.empty()) sql += " WHERE (" + filter_ + ")";
   sql += " ORDER BY rowid";
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1, SQLITE_PREPARE_PERSISTENT, &raw, &tail) !=
-      SQLITE_OK) {
-    std::string message = sqlite3_errmsg(db);
-    sqlite3_finalize(raw);
-    throw StoreError(message);
-  }
-  Statement rowids;
-  rowids.adopt(raw);
-  for (; tail && *tail; ++tail)
-    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r')
-      throw StoreError(name_ + ": Invalid filter expression: " + filter_);
+  return sql;
+}
+
+Statement TKADaoTable::prepareSelect(const std::string& what, bool persistent) const {
+  sqlite3* db = db_->handle();
+  if (!db) throw StoreError(name_ + ": Database is not open");
+  return Statement::single(db, selectSql(what), name_ + ": Invalid filter expression: " + filter_, persistent);
+}
+
+void TKADaoTable::readRows() {
+  Statement rowids = prepareSelect("rowid", true);
+  sqlite3* db = db_->handle();
 
   if (!blockStmt_) {
     // Prepared now so that a missing column is reported when the view opens.

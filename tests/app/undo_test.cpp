@@ -29,9 +29,9 @@ const std::string kRows =
 
 class UndoTest : public AppTest {
  protected:
-  QAction* Undo() { return Form().Undolastimportorclear1; }
+  QAction* Undo() { return Form().Controls().Undolastimportorclear1; }
   bool UndoEnabledInMenu() {
-    emit Form().File1->aboutToShow();
+    emit Form().Controls().File1->aboutToShow();
     return Undo()->isEnabled();
   }
   int Transactions() { return Dm().Transaction->RecordCount(); }
@@ -41,11 +41,14 @@ TEST_F(UndoTest, TheCommandSitsInTheFileMenuWithItsRussianTextAndNeedsACopy) {
   MakeStore(kRows);
   Start();
   TMainForm& f = Form();
+  const MainFormControls& c = f.Controls();
   ASSERT_NE(Undo(), nullptr);
-  const QList<QAction*> items = f.File1->actions();
+  const QList<QAction*> items = c.File1->actions();
   const qsizetype at = items.indexOf(Undo());
   ASSERT_GE(at, 0);
-  EXPECT_EQ(items.value(at + 1), f.FileMenuSeparator1);  // with the commands, before Exit
+  EXPECT_GT(items.indexOf(c.Language1), -1);
+  EXPECT_LT(at, items.indexOf(c.Exit1));  // with the commands, before Exit
+  EXPECT_TRUE(items.value(at + 1)->isSeparator());
   EXPECT_FALSE(UndoEnabledInMenu());
   // The text of the set in force, taken when the menu opens.
   EXPECT_EQ(Undo()->text(), QString::fromUtf8("О&тменить последний импорт или очистку"));
@@ -61,11 +64,12 @@ TEST_F(UndoTest, UndoAfterAClearAsksThenBringsEverythingBackAndASecondUndoReturn
   MakeStore(kRows);
   Start();
   TMainForm& f = Form();
-  EXPECT_EQ(f.TransactionsTotalEdit->text(), "200.00");
+  const MainFormControls& c = f.Controls();
+  EXPECT_EQ(c.TransactionsTotalEdit->text(), "200.00");
   dialogs_.answers = {true};
-  f.ClearAllTables->click();
+  c.ClearAllTables->click();
   EXPECT_EQ(Transactions(), 0);
-  EXPECT_EQ(f.TransactionsTotalEdit->text(), "0.00");
+  EXPECT_EQ(c.TransactionsTotalEdit->text(), "0.00");
   EXPECT_TRUE(Undo()->isEnabled());  // at once, without opening the menu
   EXPECT_TRUE(UndoEnabledInMenu());
 
@@ -93,10 +97,10 @@ TEST_F(UndoTest, UndoAfterAClearAsksThenBringsEverythingBackAndASecondUndoReturn
   Undo()->trigger();
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(Transactions(), 2);
-  EXPECT_EQ(f.TransactionsKADaoDBGrid->model()->rowCount(), 2);
-  EXPECT_EQ(f.TransactionsTotalEdit->text(), "200.00");
-  EXPECT_TRUE(f.Category1DBCheckBox->text().startsWith("Purpose")) << f.Category1DBCheckBox->text().toStdString();
-  EXPECT_EQ(f.AccToDBLookupComboBox->currentText(), "Wallet");
+  EXPECT_EQ(c.TransactionsKADaoDBGrid->model()->rowCount(), 2);
+  EXPECT_EQ(c.TransactionsTotalEdit->text(), "200.00");
+  EXPECT_TRUE(c.Category1DBCheckBox->text().startsWith("Purpose")) << c.Category1DBCheckBox->text().toStdString();
+  EXPECT_EQ(c.AccToDBLookupComboBox->currentText(), "Wallet");
   EXPECT_TRUE(f.StatusText().startsWith(QString::fromUtf8("Данные возвращены к состоянию на ") + made))
       << f.StatusText().toStdString();
   EXPECT_NE(f.StatusText().indexOf(QString::fromUtf8("(транзакций: 2)")), -1);
@@ -108,7 +112,7 @@ TEST_F(UndoTest, UndoAfterAClearAsksThenBringsEverythingBackAndASecondUndoReturn
   ASSERT_EQ(dialogs_.calls.size(), 1u);
   EXPECT_NE(dialogs_.calls[0].text.find("транзакций в ней: 0"), std::string::npos) << dialogs_.calls[0].text;
   EXPECT_EQ(Transactions(), 0);
-  EXPECT_EQ(f.TransactionsTotalEdit->text(), "0.00");
+  EXPECT_EQ(c.TransactionsTotalEdit->text(), "0.00");
   Stop();
   EXPECT_EQ(QueryStore("SELECT count(*) FROM [Transaction]"), 0);
 }
