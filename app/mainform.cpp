@@ -135,7 +135,6 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   wireFilterPanel();
   wireViewCommands();
   wireCharts();
-  wireUndo();
   qApp->installEventFilter(this);
 
   // The program's folder.
@@ -148,6 +147,8 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   Language1Click();
   setWindowTitle(msg(text::MsgTitle));
   ApplicationTitle = windowTitle();
+  // After the Russian texts, so that its own text starts in the set in force.
+  wireUndo();
 
   ProbePalmDesktop();
 

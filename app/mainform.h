@@ -339,6 +339,11 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
 
   // ---- filter panel (filterpanel.cpp): signals beyond the bound controls'.
   void wireFilterPanel();
+  // The total's tooltip and the status bar say which transactions the total could not
+  // convert (empty: none; a saying no longer true leaves the status bar).
+  void ShowUnconverted(const QString& said);
+  // What the last refresh said of them; empty when none.
+  QString UnconvertedShown() const;
   // ReportSaveDialog, made when first shown, with its texts.
   void createReportSaveDialog();
 

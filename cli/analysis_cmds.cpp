@@ -7,6 +7,7 @@
 
 #include "analysis/filter.h"
 #include "analysis/report.h"
+#include "analysis/unconverted.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/groups_cmd.h"
@@ -104,6 +105,12 @@ std::optional<int> checkYesNo(std::string_view option, const std::string& value)
 
 namespace {
 
+// The total's transactions without a rate, on standard error; the exit status stays.
+void tellUnconverted(TDM& dm, const Unconverted& unconverted) {
+  const std::string said = analysis::UnconvertedText(dm, unconverted);
+  if (!said.empty()) line(stderr, said);
+}
+
 int runAnalysis(const Parsed& args, bool isReport) {
   const AnalysisArgs a = read(args);
 
@@ -119,9 +126,11 @@ int runAnalysis(const Parsed& args, bool isReport) {
 
     if (!isReport) {
       if (a.by) printTotalsBy(dm, currency, *a.by);
-      const float total = BalanceTotalIn(dm, currency);
+      Unconverted unconverted;
+      const float total = BalanceTotalIn(dm, currency, &unconverted);
       const Variant name = dm.Currency->Lookup("ID", Variant::fromInteger(currency), "NAME");
       line(stdout, analysis::TotalText(total) + " " + text::cp1251ToUtf8(name.toText()));
+      tellUnconverted(dm, unconverted);
       return kExitOk;
     }
 
@@ -131,10 +140,11 @@ int runAnalysis(const Parsed& args, bool isReport) {
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExporting));
+    Unconverted unconverted;
     {
       analysis::ReportWriter writer(f, a.csv ? analysis::ReportLayout::CommaSeparated : analysis::ReportLayout::Text);
       try {
-        analysis::WriteStandaloneReport(writer, dm, state, currency, Formats{});
+        analysis::WriteStandaloneReport(writer, dm, state, currency, Formats{}, &unconverted);
       } catch (...) {
         std::fclose(f);
         throw;
@@ -146,6 +156,7 @@ int runAnalysis(const Parsed& args, bool isReport) {
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExported) + *a.file + "\"");
+    tellUnconverted(dm, unconverted);
     return kExitOk;
   } catch (const std::exception& e) {
     line(stderr, e.what());

@@ -45,6 +45,7 @@ class HeadlessStoreUi : public StoreUi {
 };
 
 class TDM;
+struct Unconverted;
 // The one data module of the process, set while a TDM exists.
 extern TDM* DM;
 
@@ -94,8 +95,9 @@ class TDM {
   void BatchModeOn();
   void BatchModeOff();
   // The total of the transactions the Transaction view shows, in the currency BALANCE_CURRENCY
-  // of the filter row names (store/balancetotal.h).
-  float BalanceTotal();
+  // of the filter row names (store/balancetotal.h); with unconverted, the transactions of
+  // the same reading that had no rate.
+  float BalanceTotal(Unconverted* unconverted = nullptr);
 
   // ---- The previous copy (store/previous.h).
   // Set when the last import or clear kept the store as it was; cleared by a restore.
