@@ -170,8 +170,10 @@ void WriteStandaloneReport(ReportWriter& writer, TDM& dm, const FilterState& sta
   std::vector<std::pair<std::string, std::string>> titles;
   for (const DesignedColumn& c : DesignedTransactionColumns()) titles.emplace_back(c.fieldName, c.title);
   if (!dm.CustomNames->IsEmpty()) {
-    for (int n = 0; n < 4 && n < dm.CustomNames->RecordCount(); ++n) {
-      const std::string name = text::cp1251ToUtf8(dm.CustomNamesNAME->ValueAt(n).toText());
+    // As the grid titles them: with fewer than four names the last one names the rest too.
+    const int count = dm.CustomNames->RecordCount();
+    for (int n = 0; n < 4; ++n) {
+      const std::string name = text::cp1251ToUtf8(dm.CustomNamesNAME->ValueAt(n < count ? n : count - 1).toText());
       const std::string field = "Category" + std::to_string(n + 1) + "Name";
       for (auto& [f, t] : titles)
         if (f == field) t = name;
@@ -206,7 +208,8 @@ void WriteStandaloneReport(ReportWriter& writer, TDM& dm, const FilterState& sta
       return index >= 0 && index < 3 ? kYesNoTexts[static_cast<std::size_t>(index)] : "";
     }
     const Variant& v = state.value[static_cast<std::size_t>(c)];
-    if (c == kDateFrom || c == kDateTo) return v.isEmpty() ? std::string() : FormatDateTime(v.toFloat(), formats.shortDate);
+    // As the date edit shows it: the time of day too, when the day count has one.
+    if (c == kDateFrom || c == kDateTo) return ValueText(v, FieldType::DateTime, formats);
     return shownName(*lists[c], v);
   };
   source.footer = [&]() -> std::array<std::string, 3> {

@@ -11,6 +11,7 @@
 #include "analysis/filter.h"
 #include "analysis/groups.h"
 #include "analysis/report.h"
+#include "analysis/reportfile.h"
 #include "analysis/unconverted.h"
 #include "app/chartwindow.h"
 #include "app/controltexts.h"
@@ -29,10 +30,6 @@ std::array<TDBCheckBox*, analysis::kValueConditions> conditionBoxes(const MainFo
           f.ToDateDBCheckBox,    f.Category1DBCheckBox, f.Category2DBCheckBox,
           f.Category3DBCheckBox, f.Category4DBCheckBox, f.CurrencyDBCheckBox};
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -114,10 +111,13 @@ void TMainForm::Exportreport1Click() {
   // The chosen type, not the name's extension, picks the layout.
   const bool textLayout = ReportSaveDialog->nameFilters().indexOf(ReportSaveDialog->selectedNameFilter()) == 0;
 
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(fileName).constData(), "wb"));
-  if (!file) {
+  analysis::ReportFile file;
+  const auto refuse = [this, &file] {
     SetStatusText(msg(text::MsgReportError));
-    dialogs().error(text::message(text::MsgErrorCaption), StatusText().toStdString());
+    dialogs().error(text::message(text::MsgErrorCaption), StatusText().toStdString() + "\n" + file.reason());
+  };
+  if (!file.open(QFile::encodeName(fileName).toStdString())) {
+    refuse();
     return;
   }
   SetStatusText(msg(text::MsgReportExporting));
@@ -151,9 +151,14 @@ void TMainForm::Exportreport1Click() {
     return {TransactionsTotalLabel->text().toStdString(), TransactionsTotalEdit->text().toStdString(),
             TransactionsTotalCurrencyDBLookupComboBox->currentText().toStdString()};
   };
-  analysis::ReportWriter writer(file.get(),
+  analysis::ReportWriter writer(file.stream(),
                                 textLayout ? analysis::ReportLayout::Text : analysis::ReportLayout::CommaSeparated);
   analysis::WriteReport(writer, *dm_->Transaction, source, formats_);
+  // A report cut short (a full disk) is no report: the old file stays and no success is told.
+  if (!file.commit()) {
+    refuse();
+    return;
+  }
   // The total the report copied, and what it could not convert.
   const QString unconvertedSaid = UnconvertedShown();
   SetStatusText(msg(text::MsgReportExported) + fileName + u'"' +

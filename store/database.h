@@ -47,6 +47,9 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// "<path> is not a Quillet store (<why>); it was left as it is".
+std::string NotAStoreMessage(const std::string& path, const std::string& why);
+
 class TKADaoDatabase {
  public:
   TKADaoDatabase();
@@ -74,6 +77,9 @@ class TKADaoDatabase {
   bool Active() const { return db_ != nullptr; }
   // The open store cannot be written (ReadOnly, or a file the user may not write).
   bool IsReadOnly() const;
+
+  // The open store has a table of that name.
+  bool HasTable(const std::string& tableName) const;
 
   // "DELETE FROM [table];" — false when the engine refused it (the error is swallowed).
   bool EmptyTable(const std::string& tableName) noexcept;

@@ -2,6 +2,7 @@
 // exchange type, browsing, and the import, clear and export commands in both types.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -331,7 +332,8 @@ TEST_F(ExchangePageTest, MissingFilesEachGetTheirErrorAndTheRestIsImported) {
     std::vector<std::string> expectedErrors;
     std::vector<int> expectedRows = SampleRows();
     for (int t : c.missing) {
-      expectedErrors.push_back(message(text::importErrorEntry(t)) + "\nno such file");
+      // The window speaks Russian: so does the reason under the table's text.
+      expectedErrors.push_back(message(text::importErrorEntry(t)) + "\nнет такого файла");
       expectedRows[static_cast<std::size_t>(t)] = 0;
     }
     EXPECT_EQ(Texts(DialogCall::Error), expectedErrors);
@@ -399,6 +401,63 @@ TEST_F(ExchangePageTest, TheLookupBoxesShowTheNewListsAfterAnImport) {
   EXPECT_EQ(Dm().AllFilters->state(), TKADaoTable::State::Browse);  // nothing left pending
   Stop();
   EXPECT_EQ(QueryStore("SELECT ACC_FROM_ID FROM _AllFilters"), 99);
+}
+
+// Fault: an empty folder field of the manual type named the working folder: the import read
+// the files lying there and the export wrote ten files into it.
+TEST_F(ExchangePageTest, EmptyManualFoldersAreRefusedWithAWarningNamingTheField) {
+  const std::string work = home_->makeDir("work");
+  fixture::writeHandheldFolder(work, fixture::sampleData());
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  MakeStore("INSERT INTO Account (ID, NAME) VALUES (1, 'kept');");
+  Start();
+  ChooseType(1);
+  Form().Controls().ImportPathEdit->clear();
+  Form().Controls().ExportPathEdit->clear();
+  dialogs_.calls.clear();
+  dialogs_.answers = {true, true};
+  Form().Controls().ImportButton->click();
+  Form().Controls().ExportButton->click();
+  const std::vector<std::string> warnings = Texts(DialogCall::Warn);
+  ASSERT_EQ(warnings.size(), 2u);
+  for (const auto& [warning, label] :
+       {std::pair{warnings[0], Form().Controls().ImportPathLabel->text()}, std::pair{warnings[1], Form().Controls().ExportpathLabel->text()}}) {
+    QString field = label;
+    if (field.endsWith(':')) field.chop(1);
+    EXPECT_TRUE(QString::fromStdString(warning).contains(field)) << warning;
+  }
+  EXPECT_TRUE(Texts(DialogCall::Error).empty());
+  EXPECT_EQ(Rows(8), 1);
+  EXPECT_EQ(Rows(9), 0);
+  EXPECT_EQ(filesIn(work), handheldFileNames()) << "nothing written beside the files";
+  fs::current_path(before);
+  Stop();
+}
+
+// Fault: a compaction that failed after an import or a clear was told by the core as a
+// warning, but the window only showed warnings after an export.
+TEST_F(ExchangePageTest, AFailedCompactionAfterAnImportOrAClearIsShown) {
+  InstallWithBackup();
+  StoreAutomatic(0xFF);
+  MakeStore("");
+  Start();
+  // The compacted copy vanishes before it can take the store's place.
+  TKADaoDatabase::OnCompactionGap = [](const std::string& store) {
+    for (const auto& e : fs::directory_iterator(fs::path(store).parent_path()))
+      if (e.path().filename().string().rfind("mdb", 0) == 0) fs::remove(e.path());
+  };
+  dialogs_.calls.clear();
+  dialogs_.answers = {true};
+  Form().Controls().ImportButton->click();
+  EXPECT_EQ(Rows(9), SampleRows()[9]);
+  Form().Controls().ClearAllTables->click();
+  TKADaoDatabase::OnCompactionGap = nullptr;
+  EXPECT_EQ(Rows(9), 0);
+  const std::vector<std::string> warnings = Texts(DialogCall::Warn);
+  ASSERT_EQ(warnings.size(), 2u) << "one after the import, one after the clear";
+  for (const std::string& w : warnings) EXPECT_NE(w.find("compact"), std::string::npos) << w;
+  Stop();
 }
 
 // ---------------------------------------------------------------- clear all tables

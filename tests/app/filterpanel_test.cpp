@@ -397,7 +397,9 @@ TEST_F(ReportTest, CancelledOrUnwritableWritesNothing) {
   f.Controls().Exportreport1->trigger();
   const auto errors = ErrorsShown();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].text, text::message(text::MsgReportError));
+  // The box says why under the message; the status keeps the message alone.
+  EXPECT_EQ(errors[0].text.substr(0, errors[0].text.find('\n')), text::message(text::MsgReportError));
+  EXPECT_NE(errors[0].text.find('\n'), std::string::npos) << errors[0].text;
   EXPECT_EQ(errors[0].caption, text::message(text::MsgErrorCaption));
   EXPECT_EQ(f.StatusText().toStdString(), text::message(text::MsgReportError));
   EXPECT_FALSE(std::filesystem::exists(path));
