@@ -59,6 +59,10 @@ int removeOrphanedFiles(const std::string& folder, const std::string& prefix, co
 // Makes every missing folder of path with mode 0700; false with errno set when one cannot be made.
 bool makePrivateFolders(const std::string& path);
 
+// The file a name stands for: the file itself when the name is a symbolic link, so that a
+// file made to replace it goes into its folder and is renamed over it, not over the link.
+std::string fileBehind(const std::string& path);
+
 // fsync of a folder, so that a rename inside it survives a power cut. Errors are ignored.
 void syncFolder(const std::string& folder) noexcept;
 

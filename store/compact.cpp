@@ -21,14 +21,6 @@ void (*TKADaoDatabase::OnCompactionGap)(const std::string& storeFile) = nullptr;
 
 namespace {
 
-// The file itself when the name is a symbolic link: the copy must be made in its folder
-// and renamed over it, not over the link.
-std::string fileBehind(const std::string& path) {
-  std::error_code ec;
-  fs::path real = fs::canonical(path, ec);
-  return ec ? path : real.string();
-}
-
 [[noreturn]] void compactFailed(const std::string& file, const std::string& why) {
   throw CompactError("The data is saved; only the compaction of " + file + " failed: " + why);
 }

@@ -131,7 +131,8 @@ TEST(StoreUnderFaults, ASecondProgramIsRefusedWhileTheStoreClosesAndCompacts) {
   // Once the compacted file is in place the store is free again and holds only its own data.
   EXPECT_EQ(openInChild(path), "opened");
   EXPECT_EQ(countRows(path, "Category1"), 1);
-  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Quillet.mdb"});
+  // Beside it only the copy the clear kept of the store as it was.
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Quillet.mdb", "Quillet.mdb.previous"}));
 }
 
 // Fault: the compaction's copy was readable by everyone while it was written, and a killed
