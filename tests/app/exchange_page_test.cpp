@@ -413,16 +413,16 @@ TEST_F(ExchangePageTest, EmptyManualFoldersAreRefusedWithAWarningNamingTheField)
   MakeStore("INSERT INTO Account (ID, NAME) VALUES (1, 'kept');");
   Start();
   ChooseType(1);
-  Form().ImportPathEdit->clear();
-  Form().ExportPathEdit->clear();
+  Form().Controls().ImportPathEdit->clear();
+  Form().Controls().ExportPathEdit->clear();
   dialogs_.calls.clear();
   dialogs_.answers = {true, true};
-  Form().ImportButton->click();
-  Form().ExportButton->click();
+  Form().Controls().ImportButton->click();
+  Form().Controls().ExportButton->click();
   const std::vector<std::string> warnings = Texts(DialogCall::Warn);
   ASSERT_EQ(warnings.size(), 2u);
   for (const auto& [warning, label] :
-       {std::pair{warnings[0], Form().ImportPathLabel->text()}, std::pair{warnings[1], Form().ExportpathLabel->text()}}) {
+       {std::pair{warnings[0], Form().Controls().ImportPathLabel->text()}, std::pair{warnings[1], Form().Controls().ExportpathLabel->text()}}) {
     QString field = label;
     if (field.endsWith(':')) field.chop(1);
     EXPECT_TRUE(QString::fromStdString(warning).contains(field)) << warning;
@@ -449,9 +449,9 @@ TEST_F(ExchangePageTest, AFailedCompactionAfterAnImportOrAClearIsShown) {
   };
   dialogs_.calls.clear();
   dialogs_.answers = {true};
-  Form().ImportButton->click();
+  Form().Controls().ImportButton->click();
   EXPECT_EQ(Rows(9), SampleRows()[9]);
-  Form().ClearAllTables->click();
+  Form().Controls().ClearAllTables->click();
   TKADaoDatabase::OnCompactionGap = nullptr;
   EXPECT_EQ(Rows(9), 0);
   const std::vector<std::string> warnings = Texts(DialogCall::Warn);
