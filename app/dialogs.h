@@ -6,6 +6,7 @@
 #include <string>
 
 class QFileDialog;
+class QWidget;
 
 namespace quillet::app {
 
@@ -14,6 +15,9 @@ class Dialogs {
   enum class Buttons { YesNo, OkCancel };
 
   virtual ~Dialogs() = default;
+  // The window that owns every box and dialog from now on (nullptr: none): they open over it
+  // as its dialogs, not as windows of their own.
+  virtual void setOwner(QWidget* owner) = 0;
   // A question; true only for Yes (OK). Question icon.
   virtual bool confirm(const std::string& caption, const std::string& text, Buttons buttons) = 0;
   // OK boxes with the warning, error and information icons.

@@ -18,6 +18,7 @@ class QComboBox;
 class QDockWidget;
 class QFileDialog;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -256,6 +257,8 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   void PlaceFloatingPanel();
   // Makes the first size, the smallest size and the centring those of the outer window.
   void FitOuterSize();
+  // The next (step 1) or previous (-1) page that is shown, as Ctrl+Tab and Ctrl+Shift+Tab go.
+  void StepPage(int step);
 
  public slots:
   // ---- View, File and Help commands (viewcommands.cpp); the Russian set (russian.cpp).
@@ -300,6 +303,10 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // ---- the window's own keys (windowkeys.cpp): true when the key press was one of them and
+  // was handled.
+  bool navigationKey(QObject* target, const QKeyEvent& key);
+
   // ---- construction (mainform.cpp, pages.cpp).
   void buildMenu();
   // A scroll area below parent holding a new content widget, which it returns; the area is

@@ -99,6 +99,16 @@ std::string pad(int v, int width) {
   return s;
 }
 
+// Whether an A or a outside quoted text asks for the 12-hour clock ('' is a quote, not a quoting).
+bool hasAmPmMarker(const std::string& pattern) {
+  bool quoted = false;
+  for (char c : pattern) {
+    if (c == '\'') quoted = !quoted;  // '' toggles twice: no change
+    else if (!quoted && (c == 'A' || c == 'a')) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FormatDateTime(double dayCount, const std::string& pattern) {
@@ -106,8 +116,7 @@ std::string FormatDateTime(double dayCount, const std::string& pattern) {
   // 30 December 1899 was a Saturday; index 0 is Monday.
   const auto dayIndex = static_cast<long long>(std::floor(dayCount));
   const int weekday = static_cast<int>(((dayIndex + 5) % 7 + 7) % 7);
-  const bool ampm = pattern.find("AP") != std::string::npos || pattern.find("ap") != std::string::npos ||
-                    pattern.find('A') != std::string::npos || pattern.find('a') != std::string::npos;
+  const bool ampm = hasAmPmMarker(pattern);
 
   std::string out;
   const std::size_t n = pattern.size();

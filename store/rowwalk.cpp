@@ -10,30 +10,8 @@ namespace quillet {
 
 ViewRow::Raw ViewRow::raw(std::size_t i) const {
   const Slot& slot = (*plan_)[i];
+  if (statement_) return column(statement_, slot.select);
   Raw r;
-  if (statement_) {
-    const int col = slot.select;
-    switch (sqlite3_column_type(statement_, col)) {
-      case SQLITE_INTEGER:
-        r.kind = Variant::Kind::Integer;
-        r.i = sqlite3_column_int64(statement_, col);
-        break;
-      case SQLITE_FLOAT:
-        r.kind = Variant::Kind::Float;
-        r.f = sqlite3_column_double(statement_, col);
-        break;
-      case SQLITE_TEXT:
-      case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(statement_, col));
-        r.kind = Variant::Kind::Text;
-        r.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, col)));
-        break;
-      }
-      default:
-        break;
-    }
-    return r;
-  }
   const detail::ViewBlock* block = nullptr;
   const detail::ViewCell& cell = *view_->cellAt(row_, slot.column, &block);
   r.kind = cell.kind;

@@ -44,6 +44,32 @@ bool sameValue(const Variant& a, const Variant& b) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- ViewRow
+
+ViewRow::Raw ViewRow::column(sqlite3_stmt* statement, int col) {
+  Raw r;
+  switch (sqlite3_column_type(statement, col)) {
+    case SQLITE_INTEGER:
+      r.kind = Variant::Kind::Integer;
+      r.i = sqlite3_column_int64(statement, col);
+      break;
+    case SQLITE_FLOAT:
+      r.kind = Variant::Kind::Float;
+      r.f = sqlite3_column_double(statement, col);
+      break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(statement, col));
+      r.kind = Variant::Kind::Text;
+      r.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, col)));
+      break;
+    }
+    default:
+      break;
+  }
+  return r;
+}
+
 // ---------------------------------------------------------------- TKADaoTable
 
 TKADaoTable::TKADaoTable(TKADaoDatabase& database, std::string name, std::string tableName,
@@ -132,27 +158,16 @@ void TKADaoTable::readCells(sqlite3_stmt* st, Cell* cells, Block& block) const {
   for (std::size_t c = 0; c < ncols; ++c) {
     const int col = static_cast<int>(c) + 1;
     Cell& cell = cells[c];
-    switch (sqlite3_column_type(st, col)) {
-      case SQLITE_INTEGER:
-        cell.kind = Variant::Kind::Integer;
-        cell.i = sqlite3_column_int64(st, col);
-        break;
-      case SQLITE_FLOAT:
-        cell.kind = Variant::Kind::Float;
-        cell.f = sqlite3_column_double(st, col);
-        break;
-      case SQLITE_TEXT:
-      case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        const int n = sqlite3_column_bytes(st, col);
-        cell.kind = Variant::Kind::Text;
+    const ViewRow::Raw r = ViewRow::column(st, col);
+    cell.kind = r.kind;
+    switch (r.kind) {
+      case Variant::Kind::Integer: cell.i = r.i; break;
+      case Variant::Kind::Float: cell.f = r.f; break;
+      case Variant::Kind::Text:
         cell.text = static_cast<std::uint32_t>(block.texts.size());
-        block.texts.emplace_back(p ? p : "", static_cast<std::size_t>(n));
+        block.texts.emplace_back(r.text);
         break;
-      }
-      default:
-        cell = Cell{};
-        break;
+      case Variant::Kind::Empty: cell = Cell{}; break;
     }
   }
 }

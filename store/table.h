@@ -173,6 +173,8 @@ class ViewRow {
     std::string_view text;
   };
   Raw raw(std::size_t i) const;
+  // A column of a statement's current row; text valid until the statement moves on.
+  static Raw column(sqlite3_stmt* statement, int col);
   static Variant variantOf(const Raw& r);
 
   const std::vector<Slot>* plan_ = nullptr;

@@ -31,6 +31,10 @@ class ScriptedDialogs : public Dialogs {
   std::function<bool(QFileDialog&)> fileDialog;
   // What opening a document answers.
   bool openDocumentResult = true;
+  // The window that owns the boxes, as the program set it.
+  QWidget* owner = nullptr;
+
+  void setOwner(QWidget* w) override { owner = w; }
 
   bool confirm(const std::string& caption, const std::string& text, Buttons buttons) override {
     calls.push_back({DialogCall::Confirm, caption, text, buttons});

@@ -25,6 +25,7 @@
 #include "app/grid.h"
 #include "app/navigator.h"
 #include "app_fixture.h"
+#include "tests/support/handheld_fixture.h"
 
 namespace quillet::app::testing {
 namespace {
@@ -249,6 +250,29 @@ TEST_F(ViewCommandsTest, ContentsOpensTheHelpDocumentOfTheTextsInEffect) {
     EXPECT_EQ(dialogs_.calls[0].text, folder + c.file);
     EXPECT_EQ(f.HelpPath().toStdString(), folder + c.file);
   }
+}
+
+TEST_F(ViewCommandsTest, AnInstalledProgramFindsItsHelpInItsDataFolder) {
+  Start();
+  TMainForm& f = Form();
+  // The installed layout: the program in bin/, the documents in share/quillet-desktop/ beside it.
+  const std::string bin = home_->file("program");
+  const std::string share = home_->makeDir("share/quillet-desktop");
+  text::applyEnglishMessages();
+  // Found in neither place: the path beside the program, which the desktop then cannot open.
+  EXPECT_EQ(f.HelpPath().toStdString(), bin + "/QuilletDesktop.htm");
+  fixture::writeFileBytes(share + "/QuilletDesktop.htm", {'<'});
+  EXPECT_EQ(f.HelpPath().toStdString(), share + "/QuilletDesktop.htm");
+  text::applyRussianMessages();  // the other document is not there
+  EXPECT_EQ(f.HelpPath().toStdString(), bin + "/RusQuilletDesktop.doc");
+  text::applyEnglishMessages();
+  // The copy beside the program (the build tree) comes first.
+  fixture::writeFileBytes(bin + "/QuilletDesktop.htm", {'<'});
+  EXPECT_EQ(f.HelpPath().toStdString(), bin + "/QuilletDesktop.htm");
+  dialogs_.calls.clear();
+  f.Contents1Click();
+  ASSERT_EQ(dialogs_.calls.size(), 1u);
+  EXPECT_EQ(dialogs_.calls[0].text, bin + "/QuilletDesktop.htm");
 }
 
 TEST_F(ViewCommandsTest, AboutShowsEntryFourUnderItsCaption) {
