@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/chartwindow.h"
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
 #include "app/grid.h"
@@ -136,6 +137,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   wireFilterPanel();
   wireViewCommands();
   wireCharts();
+  wireFinanceExport();
   qApp->installEventFilter(this);
 
   // The program's folder.
@@ -426,7 +428,10 @@ void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   guarded([this] {
-    if (!shiftHeld()) WriteSettings();
+    if (!shiftHeld()) {
+      WriteSettings();
+      if (ChartWindow1 && ChartWindow1->isVisible()) ChartWindow1->saveSettings();
+    }
     ReleasePalmDesktop();
     DefaultColumnLayout.clear();
     StoredColumnLayout.clear();

@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QCheckBox;
 class QFileDialog;
 class QGroupBox;
 class QKeyEvent;
@@ -83,6 +84,7 @@ struct MainFormControls {
   QMenuBar* MainMenu = nullptr;
   QMenu* File1 = nullptr;
   QAction* Exportreport1 = nullptr;
+  QAction* Financeexport1 = nullptr;  // financeexport.cpp
   QAction* Language1 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* View1 = nullptr;
@@ -183,6 +185,8 @@ struct MainFormControls {
   // Dialogs and windows made when first needed.
   QFileDialog* ReportSaveDialog = nullptr;
   ChartWindow* ChartWindow1 = nullptr;
+  QFileDialog* FinanceExportDialog = nullptr;
+  QCheckBox* FinanceExportOnlyFiltered = nullptr;  // on the finance export dialog
 };
 
 // What the window remembers beyond its controls, read by others through TMainForm::State().
@@ -276,6 +280,8 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   void About1Click();
   // The View menu's Charts command (chartcommand.cpp).
   void Charts1Click();
+  // File > Export for finance programs (financeexport.cpp).
+  void Financeexport1Click();
 
   // ---- The filter panel and the report (filterpanel.cpp).
   // The filter refresh, run by every filter control and by the data module.
@@ -347,6 +353,10 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   // menu items'.
   void wireViewCommands();
   void wireCharts();
+  // File > Export for finance programs (financeexport.cpp): the item, and its dialog made
+  // when first shown.
+  void wireFinanceExport();
+  void createFinanceExportDialog();
 
   // Separators and panels that only lay out the controls.
   QAction* FileMenuSeparator1 = nullptr;

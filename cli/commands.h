@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/filter.h"
 #include "cli/options.h"
 
 namespace quillet::cli {
@@ -15,6 +16,7 @@ int runExport(const Parsed& args);
 int runTotal(const Parsed& args);
 int runReport(const Parsed& args);
 int runSample(const Parsed& args);
+int runConvert(const Parsed& args);
 
 // The value checks of the options (cli/options.h: Option::check), beside their commands.
 std::optional<int> checkId(std::string_view option, const std::string& value);
@@ -29,9 +31,15 @@ extern const Option kJson;
 extern const Option kUser;
 extern const Option kTotalCurrency;
 extern const Option kBy;
+extern const Option kSplit;
 extern const Option kCsv;
 extern const Option kTransactions;
 extern const Option kSeed;
+extern const Option kConvertTo;  // cli/convert_cmd.cpp: a format, or the filter's upper date
+
+// The filter the options give (cli/analysis_cmds.cpp): only the conditions given when any
+// filter option is there, otherwise the saved filter state, as the window applies it at start.
+analysis::FilterState FilterOf(const Parsed& args, const TDM& dm);
 
 // The tag of --all among the filter options; the others carry their analysis::Condition.
 inline constexpr int kAllConditionsOff = -1;
