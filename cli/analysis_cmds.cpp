@@ -60,8 +60,8 @@ struct AnalysisArgs {
 };
 
 // Parses the arguments; returns the exit status of a usage error, or nothing.
-std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out) {
-  const std::string command = isReport ? "report" : "total";
+std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out, const char* name = nullptr) {
+  const std::string command = name ? name : isReport ? "report" : "total";
   static const struct {
     const char* option;
     int condition;
@@ -190,6 +190,15 @@ int runAnalysis(const Args& args, bool isReport) {
 }
 
 }  // namespace
+
+std::optional<int> parseFilterOptions(const Args& args, const char* command, FilterOptions& out) {
+  AnalysisArgs a;
+  if (auto status = parse(args, false, a, command)) return status;
+  out.db = a.db;
+  out.given = a.filterGiven;
+  out.state = a.state;
+  return std::nullopt;
+}
 
 int runTotal(const Args& args) { return runAnalysis(args, false); }
 int runReport(const Args& args) { return runAnalysis(args, true); }

@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"total", quillet::cli::runTotal},
     {"report", quillet::cli::runReport},
     {"sample", quillet::cli::runSample},
+    {"rows", quillet::cli::runRows},
 };
 
 }  // namespace
