@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "analysis/flow.h"
 #include "store/balancetotal.h"
 #include "store/database.h"
 #include "store/datamodule.h"
@@ -142,7 +143,7 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   const std::string expression = dm.Transaction->Filtered() ? dm.Transaction->Filter() : std::string();
   std::string sql = "SELECT [AMOUNT], [CURRENCY_ID], [CURRENCY_RATE], [FOWNCURRENCY], [";
   sql += info.column;
-  sql += "] FROM [Transaction]";
+  sql += "], [FADD], [ACC_TO_ID], [ACC_FROM_ID] FROM [Transaction]";
   if (!expression.empty()) sql += " WHERE (" + expression + ")";
   sql += " ORDER BY rowid";
   sqlite3_stmt* raw = nullptr;
@@ -167,6 +168,7 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   std::unordered_map<std::int64_t, double> rates;        // looked-up rate per currency key
   std::unordered_map<std::int64_t, std::size_t> index;   // group key -> position in groups
   std::optional<std::size_t> none;                       // the one group of rows without a name
+  OwnAccounts accounts(*dm.Account);
   int rc;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
     const bool own = rowBoolean(raw, 3);
@@ -228,8 +230,14 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
       }
       if (k) index.emplace(*k, at);
     }
-    result.groups[at].amount += value;
-    ++result.groups[at].count;
+    Group& group = result.groups[at];
+    group.amount += value;
+    ++group.count;
+    switch (TransactionFlow(rowBoolean(raw, 5), rowValue(raw, 6), rowValue(raw, 7), accounts)) {
+      case Flow::Income: group.income += value; ++group.incomeCount; break;
+      case Flow::Expense: group.expense += value; ++group.expenseCount; break;
+      case Flow::Transfer: break;
+    }
     ++result.transactions;
   }
   if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db));
@@ -246,6 +254,33 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   return result;
 }
 
+std::vector<Group> EveryMonth(const std::vector<Group>& groups) {
+  std::vector<Group> out;
+  out.reserve(groups.size());
+  std::optional<std::pair<int, int>> last;  // year, month of the previous month group
+  for (const Group& g : groups) {
+    if (g.kind == Group::Kind::Month && g.name.size() == 7) {
+      const int year = std::stoi(g.name.substr(0, 4));
+      const int month = std::stoi(g.name.substr(5, 2));
+      if (last) {
+        int y = last->first, m = last->second;
+        // At most the calendar's 9999 years of months: the loop ends at the group's month.
+        for (;;) {
+          if (++m > 12) m = 1, ++y;
+          if (y > year || (y == year && m >= month)) break;
+          Group empty;
+          empty.kind = Group::Kind::Month;
+          empty.name = monthName(static_cast<std::int64_t>(y) * 100 + m);
+          out.push_back(std::move(empty));
+        }
+      }
+      last = {year, month};
+    }
+    out.push_back(g);
+  }
+  return out;
+}
+
 std::vector<Group> LargestGroups(const std::vector<Group>& groups, std::size_t keep) {
   if (groups.size() <= keep + 1) return groups;
   std::vector<Group> out(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(keep));
@@ -254,6 +289,10 @@ std::vector<Group> LargestGroups(const std::vector<Group>& groups, std::size_t k
   for (std::size_t i = keep; i < groups.size(); ++i) {
     other.amount += groups[i].amount;
     other.count += groups[i].count;
+    other.income += groups[i].income;
+    other.expense += groups[i].expense;
+    other.incomeCount += groups[i].incomeCount;
+    other.expenseCount += groups[i].expenseCount;
   }
   out.push_back(std::move(other));
   return out;

@@ -44,6 +44,12 @@ struct Group {
   std::string name;
   double amount = 0.0;
   std::size_t count = 0;  // transactions in the group
+  // The same transactions split by FlowOf (analysis/flow.h); transfers count in neither.
+  double income = 0.0;
+  double expense = 0.0;
+  std::size_t incomeCount = 0;
+  std::size_t expenseCount = 0;
+  double net() const { return income - expense; }
 };
 
 struct GroupTotals {
@@ -58,6 +64,10 @@ struct GroupTotals {
 // currency is missing or its rate too small every amount converts to 0 (the groups stay).
 // Raises the engine's error when the rows cannot be read.
 GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping);
+
+// Month groups with every month from the first to the last present, the missing ones empty
+// (None stays last). Other groupings are returned as they stand.
+std::vector<Group> EveryMonth(const std::vector<Group>& groups);
 
 // The first `keep` groups as they stand, then one Other group with the sum of the rest.
 // Unchanged when there are no more than keep + 1 groups (an Other of one group would

@@ -59,89 +59,59 @@ struct AnalysisArgs {
   analysis::FilterState state;
 };
 
-// Parses the arguments; returns the exit status of a usage error, or nothing.
-std::optional<int> parse(const Args& args, bool isReport, AnalysisArgs& out, const char* name = nullptr) {
-  const std::string command = name ? name : isReport ? "report" : "total";
-  static const struct {
-    const char* option;
-    int condition;
-  } valueOptions[] = {
-      {"--account-to", analysis::kAccTo},       {"--account-from", analysis::kAccFrom},
-      {"--from", analysis::kDateFrom},          {"--to", analysis::kDateTo},
-      {"--category1", analysis::kCategory1},    {"--category2", analysis::kCategory2},
-      {"--category3", analysis::kCategory3},    {"--category4", analysis::kCategory4},
-      {"--currency", analysis::kCurrency},      {"--receipt", analysis::kReceipt},
-      {"--billable", analysis::kBillable},      {"--cleared", analysis::kCleared},
-  };
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) -> bool {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
+// Reads the parsed options, their values checked already, in the order given.
+AnalysisArgs read(const Parsed& args) {
+  AnalysisArgs out;
+  out.file = args.operand;
+  out.db = args.value(kDb);
+  out.csv = args.has(kCsv);
+  out.by = args.value(kBy);
+  if (const auto id = args.value(kTotalCurrency)) out.totalCurrency = *parseId(*id);
+  for (const auto& [option, v] : args.options) {
+    if (!option->filter) continue;
+    out.filterGiven = true;
+    const int condition = option->tag;
+    if (condition == kAllConditionsOff) continue;
+    if (condition >= analysis::kValueConditions) {
+      out.state.yesNo[static_cast<std::size_t>(condition - analysis::kValueConditions)] =
+          v == "yes" ? analysis::kYesNoYes : analysis::kYesNoNo;
       continue;
     }
-    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-      if (!isReport) return usageError("unexpected argument '" + a + "' for total");
-      if (out.file) return usageError("more than one report file given");
-      out.file = a;
-      continue;
-    }
-    std::string v;
-    if (a == "--db") {
-      if (out.db) return usageError("--db given twice");
-      if (!value(v) || v.empty()) return usageError("--db needs a file name");
-      out.db = v;
-    } else if (a == "--by" && !isReport) {
-      if (!value(v)) return usageError("--by needs a grouping");
-      if (auto status = checkGrouping(v)) return *status;
-      out.by = v;
-    } else if (a == "--csv" && isReport) {
-      out.csv = true;
-    } else if (a == "--all") {
-      out.filterGiven = true;
-    } else if (a == "--total-currency") {
-      if (!value(v)) return usageError("--total-currency needs a currency ID");
-      const auto id = parseId(v);
-      if (!id) return usageError("bad value for --total-currency: '" + v + "' (an ID)");
-      out.totalCurrency = *id;
-    } else {
-      bool known = false;
-      for (const auto& o : valueOptions) {
-        if (a != o.option) continue;
-        known = true;
-        out.filterGiven = true;
-        if (!value(v)) return usageError(a + " needs a value");
-        if (o.condition >= analysis::kValueConditions) {
-          const int index = v == "yes" ? analysis::kYesNoYes : v == "no" ? analysis::kYesNoNo : -2;
-          if (index < 0) return usageError("bad value for " + a + ": '" + v + "' (yes or no)");
-          out.state.yesNo[static_cast<std::size_t>(o.condition - analysis::kValueConditions)] = index;
-        } else if (o.condition == analysis::kDateFrom || o.condition == analysis::kDateTo) {
-          const auto day = parseDate(v);
-          if (!day) return usageError("bad value for " + a + ": '" + v + "' (YYYY-MM-DD[THH:MM[:SS]])");
-          out.state.on[static_cast<std::size_t>(o.condition)] = true;
-          out.state.value[static_cast<std::size_t>(o.condition)] = Variant::fromFloat(*day);
-        } else {
-          const auto id = parseId(v);
-          if (!id) return usageError("bad value for " + a + ": '" + v + "' (an ID)");
-          out.state.on[static_cast<std::size_t>(o.condition)] = true;
-          out.state.value[static_cast<std::size_t>(o.condition)] = Variant::fromInteger(*id);
-        }
-      }
-      if (!known) return usageError("unknown option '" + a + "' for " + command);
-    }
+    out.state.on[static_cast<std::size_t>(condition)] = true;
+    out.state.value[static_cast<std::size_t>(condition)] =
+        condition == analysis::kDateFrom || condition == analysis::kDateTo ? Variant::fromFloat(*parseDate(v))
+                                                                           : Variant::fromInteger(*parseId(v));
   }
-  if (isReport && (!out.file || out.file->empty())) return usageError("no report file given");
-  return std::nullopt;
+  return out;
 }
 
-int runAnalysis(const Args& args, bool isReport) {
-  AnalysisArgs a;
-  if (auto status = parse(args, isReport, a)) return *status;
+}  // namespace
+
+std::optional<int> checkId(std::string_view option, const std::string& value) {
+  if (parseId(value)) return std::nullopt;
+  return usageError("bad value for " + std::string(option) + ": '" + value + "' (an ID)");
+}
+
+std::optional<int> checkDate(std::string_view option, const std::string& value) {
+  if (parseDate(value)) return std::nullopt;
+  return usageError("bad value for " + std::string(option) + ": '" + value + "' (YYYY-MM-DD[THH:MM[:SS]])");
+}
+
+std::optional<int> checkYesNo(std::string_view option, const std::string& value) {
+  if (value == "yes" || value == "no") return std::nullopt;
+  return usageError("bad value for " + std::string(option) + ": '" + value + "' (yes or no)");
+}
+
+bool readFilterOptions(const Parsed& args, analysis::FilterState& state) {
+  AnalysisArgs a = read(args);
+  state = a.state;
+  return a.filterGiven;
+}
+
+namespace {
+
+int runAnalysis(const Parsed& args, bool isReport) {
+  const AnalysisArgs a = read(args);
 
   // Read-only: the store is closed on every way out without saving, so the file keeps its bytes.
   const std::unique_ptr<OpenStore> store = openStore(a.db, StoreMode::ReadOnly);
@@ -191,16 +161,7 @@ int runAnalysis(const Args& args, bool isReport) {
 
 }  // namespace
 
-std::optional<int> parseFilterOptions(const Args& args, const char* command, FilterOptions& out) {
-  AnalysisArgs a;
-  if (auto status = parse(args, false, a, command)) return status;
-  out.db = a.db;
-  out.given = a.filterGiven;
-  out.state = a.state;
-  return std::nullopt;
-}
-
-int runTotal(const Args& args) { return runAnalysis(args, false); }
-int runReport(const Args& args) { return runAnalysis(args, true); }
+int runTotal(const Parsed& args) { return runAnalysis(args, false); }
+int runReport(const Parsed& args) { return runAnalysis(args, true); }
 
 }  // namespace quillet::cli

@@ -1,31 +1,49 @@
 #pragma once
-// The commands of quillet-cli. Each takes the arguments after its name and returns the
-// exit status.
+// The commands of quillet-cli and the options their handlers read. Each handler takes its
+// parsed arguments (cli/options.h) and returns the exit status.
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "analysis/filter.h"
+#include "cli/options.h"
 
 namespace quillet::cli {
 
-using Args = std::vector<std::string>;
+int runDump(const Parsed& args);
+int runImport(const Parsed& args);
+int runExport(const Parsed& args);
+int runTotal(const Parsed& args);
+int runReport(const Parsed& args);
+int runSample(const Parsed& args);
+int runRows(const Parsed& args);
 
-int runDump(const Args& args);
-int runImport(const Args& args);
-int runExport(const Args& args);
-int runTotal(const Args& args);
-int runReport(const Args& args);
-int runSample(const Args& args);
-int runRows(const Args& args);
+// The filter options given (into state); false when none was given, so the saved filter
+// state applies.
+bool readFilterOptions(const Parsed& args, analysis::FilterState& state);
 
-// The store and transaction filter options as total reads them (--db, --all, the conditions).
-struct FilterOptions {
-  std::optional<std::string> db;
-  bool given = false;  // any filter option: only the conditions given are on
-  analysis::FilterState state;
-};
-// Returns the exit status of a usage error, or nothing.
-std::optional<int> parseFilterOptions(const Args& args, const char* command, FilterOptions& out);
+// The value checks of the options (cli/options.h: Option::check), beside their commands.
+std::optional<int> checkId(std::string_view option, const std::string& value);
+std::optional<int> checkDate(std::string_view option, const std::string& value);
+std::optional<int> checkYesNo(std::string_view option, const std::string& value);
+std::optional<int> checkGrouping(std::string_view option, const std::string& value);
+std::optional<int> checkUserId(std::string_view option, const std::string& value);
+std::optional<int> checkCount(std::string_view option, const std::string& value);
+
+extern const Option kDb;
+extern const Option kJson;
+extern const Option kUser;
+extern const Option kTotalCurrency;
+extern const Option kBy;
+extern const Option kCsv;
+extern const Option kTransactions;
+extern const Option kSeed;
+extern const Option kRowsCsv;
+extern const Option kRowsTsv;
+extern const Option kRowsHtml;
+extern const Option kOrder;
+
+// The tag of --all among the filter options; the others carry their analysis::Condition.
+inline constexpr int kAllConditionsOff = -1;
 
 }  // namespace quillet::cli

@@ -22,7 +22,7 @@ void line(std::FILE* f, std::string_view text) {
 
 int usageError(const std::string& why) {
   line(stderr, "quillet-cli: " + why);
-  write(stderr, kUsage);
+  write(stderr, usageText());
   return kExitUsage;
 }
 

@@ -293,25 +293,6 @@ int dump(const std::string& path, bool json, std::FILE* out, std::FILE* err) {
 
 namespace quillet::cli {
 
-int runDump(const Args& args) {
-  std::optional<std::string> file;
-  bool json = false;
-  bool optionsEnded = false;
-  for (const std::string& a : args) {
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && a == "--json") {
-      if (json) return usageError("--json given twice");
-      json = true;
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return usageError("unknown option '" + a + "' for dump");
-    } else {
-      if (file) return usageError("more than one file given");
-      file = a;
-    }
-  }
-  if (!file || file->empty()) return usageError("no file given");
-  return dump(*file, json, stdout, stderr);
-}
+int runDump(const Parsed& args) { return dump(*args.operand, args.has(kJson), stdout, stderr); }
 
 }  // namespace quillet::cli

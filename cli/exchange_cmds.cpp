@@ -34,32 +34,11 @@ std::optional<exchange::PalmUser> findUser(const exchange::PalmDesktop& palm, bo
   return found;
 }
 
-int runExchange(bool isImport, const Args& args) {
-  const std::string command = isImport ? "import" : "export";
-  std::optional<std::string> folder;
-  std::optional<std::string> db;
+int runExchange(bool isImport, const Parsed& args) {
+  std::optional<std::string> folder = args.operand;
+  const std::optional<std::string> db = args.value(kDb);
   std::optional<std::uint32_t> user;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && a == "--db") {
-      if (db) return usageError("--db given twice");
-      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("--db needs a file name");
-      db = args[++i];
-    } else if (!optionsEnded && a == "--user") {
-      if (user) return usageError("--user given twice");
-      if (i + 1 >= args.size()) return usageError("--user needs an ID");
-      user = exchange::ParseUserId(args[++i]);
-      if (!user) return usageError("--user needs an ID of one to eight hexadecimal digits, not '" + args[i] + "'");
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return usageError("unknown option '" + a + "' for " + command);
-    } else {
-      if (folder) return usageError("more than one folder given");
-      folder = a;
-    }
-  }
+  if (const auto id = args.value(kUser)) user = exchange::ParseUserId(*id);
   if (user && folder) return usageError("give a FOLDER or --user, not both");
   if (!user && (!folder || folder->empty())) return usageError("no folder given");
 
@@ -101,7 +80,12 @@ int runExchange(bool isImport, const Args& args) {
 
 }  // namespace
 
-int runImport(const Args& args) { return runExchange(true, args); }
-int runExport(const Args& args) { return runExchange(false, args); }
+std::optional<int> checkUserId(std::string_view option, const std::string& value) {
+  if (exchange::ParseUserId(value)) return std::nullopt;
+  return usageError(std::string(option) + " needs an ID of one to eight hexadecimal digits, not '" + value + "'");
+}
+
+int runImport(const Parsed& args) { return runExchange(true, args); }
+int runExport(const Parsed& args) { return runExchange(false, args); }
 
 }  // namespace quillet::cli

@@ -3,14 +3,15 @@
 #include <cstdio>
 
 #include "analysis/groups.h"
+#include "cli/commands.h"
 #include "cli/common.h"
 #include "text/codepage.h"
 
 namespace quillet::cli {
 
-std::optional<int> checkGrouping(const std::string& value) {
+std::optional<int> checkGrouping(std::string_view option, const std::string& value) {
   if (analysis::GroupingFromName(value)) return std::nullopt;
-  return usageError("bad value for --by: '" + value +
+  return usageError("bad value for " + std::string(option) + ": '" + value +
                     "' (month, category1..category4, account-to, account-from or currency)");
 }
 

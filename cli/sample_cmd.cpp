@@ -201,37 +201,25 @@ std::optional<long long> parseCount(const std::string& text) {
 
 }  // namespace
 
-int runSample(const Args& args) {
-  std::optional<std::string> folder;
+std::optional<int> checkCount(std::string_view option, const std::string& value) {
+  if (parseCount(value)) return std::nullopt;
+  return usageError(std::string(option) + " needs a whole number, not '" + value + "'");
+}
+
+int runSample(const Parsed& args) {
+  const std::string& folder = *args.operand;
   std::optional<long long> transactions;
   std::optional<long long> seed;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (a == "--transactions" || a == "--seed")) {
-      std::optional<long long>& target = a == "--transactions" ? transactions : seed;
-      if (target) return usageError(a + " given twice");
-      if (i + 1 >= args.size()) return usageError(a + " needs a number");
-      target = parseCount(args[++i]);
-      if (!target) return usageError(a + " needs a whole number, not '" + args[i] + "'");
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return usageError("unknown option '" + a + "' for sample");
-    } else {
-      if (folder) return usageError("more than one folder given");
-      folder = a;
-    }
-  }
-  if (!folder || folder->empty()) return usageError("no folder given");
+  if (const auto n = args.value(kTransactions)) transactions = parseCount(*n);
+  if (const auto s = args.value(kSeed)) seed = parseCount(*s);
   if (transactions && *transactions > kMaxTransactions)
     return usageError("--transactions takes at most " + std::to_string(kMaxTransactions));
 
   {
     std::error_code ec;
-    std::filesystem::create_directories(*folder, ec);  // a folder that exists already is fine
-    if (!std::filesystem::is_directory(*folder, ec)) {
-      line(stderr, "quillet-cli: cannot make the folder " + *folder);
+    std::filesystem::create_directories(folder, ec);  // a folder that exists already is fine
+    if (!std::filesystem::is_directory(folder, ec)) {
+      line(stderr, "quillet-cli: cannot make the folder " + folder);
       return kExitUsage;
     }
   }
@@ -253,13 +241,13 @@ int runSample(const Args& args) {
       batch.finish();
     }
     QuietUi ui;
-    failed = exchange::exportToFolder(dm, *folder, std::nullopt, ui);
+    failed = exchange::exportToFolder(dm, folder, std::nullopt, ui);
   } catch (const std::exception& e) {
     line(stderr, e.what());
     return kExitUsage;
   }
   if (failed > 0) return kExitFailed;
-  line(stdout, "Sample handheld files written to " + *folder);
+  line(stdout, "Sample handheld files written to " + folder);
   return kExitOk;
 }
 

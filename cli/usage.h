@@ -1,65 +1,27 @@
 #pragma once
-// The usage text of quillet-cli, one place for every command.
+// The usage texts of quillet-cli, made from the command table (cli/options.h).
+#include <string>
+#include <string_view>
+
+#include "cli/options.h"
 
 namespace quillet::cli {
 
-inline constexpr const char* kUsage =
-    "Usage: quillet-cli dump FILE.pdb [--json]\n"
-    "       quillet-cli import FOLDER [--db FILE]\n"
-    "       quillet-cli export FOLDER [--db FILE]\n"
-    "       quillet-cli total [--db FILE] [--total-currency ID] [FILTER...]\n"
-    "       quillet-cli total --by GROUPING [--db FILE] [--total-currency ID] [FILTER...]\n"
-    "       quillet-cli report FILE [--csv] [--db FILE] [--total-currency ID] [FILTER...]\n"
-    "       quillet-cli rows TABLE [--csv|--tsv|--html] [--order COLUMN[:desc]] [--db FILE] [FILTER...]\n"
-    "       quillet-cli import --user ID [--db FILE]\n"
-    "       quillet-cli export --user ID [--db FILE]\n"
-    "       quillet-cli sample FOLDER [--transactions N] [--seed S]\n"
-    "       quillet-cli -h | --help\n"
-    "\n"
-    "Commands:\n"
-    "  dump    show a handheld database file: its header, every record's offset,\n"
-    "          attributes, unique ID and length, and for the ten Quillet databases\n"
-    "          each record decoded into its fields\n"
-    "  import  replace the store's data with the ten handheld files in FOLDER\n"
-    "  export  write the store's ten tables into FOLDER as handheld files\n"
-    "          (with --user: import from the sync software user's backup folder,\n"
-    "          export through its install service, as the window's automatic\n"
-    "          exchange does)\n"
-    "  total   print the filtered transactions' total in one currency and its name\n"
-    "  report  write the filtered transactions' report into FILE (text, or\n"
-    "          comma-separated with --csv); total and report change nothing stored\n"
-    "  rows    write a table's rows to standard output as the window's grid saves\n"
-    "          them (Ctrl+S): its designed columns, comma-separated by default;\n"
-    "          the Transaction table's rows are the filtered ones\n"
-    "  sample  write a realistic handheld folder (the ten files) into FOLDER\n"
-    "\n"
-    "Options:\n"
-    "  --json     print the dump as one JSON object\n"
-    "  --db FILE  the store file; default: $XDG_DATA_HOME (else ~/.local/share)\n"
-    "             + /KorvellInc/QuilletDesktop/Quillet.mdb\n"
-    "  --total-currency ID  the total's currency; default: the saved choice\n"
-    "  --user ID  the sync software's user, its ID in hexadecimal as the window\n"
-    "             shows it (000000FF); the sync software is found through the\n"
-    "             DesktopPath and Path values of its settings key\n"
-    "  --csv, --tsv, --html  rows: comma-separated values, tab-separated text\n"
-    "             or an HTML table\n"
-    "  --order COLUMN[:desc]  rows: ordered by a column (ID, NAME, DATE, AMOUNT,\n"
-    "             ...), ascending unless :desc\n"
-    "  --transactions N  transactions in the sample (default 500, at most 65535)\n"
-    "  --seed S   the sample's random seed (default 1): the same seed, the same files\n"
-    "  --by GROUPING  before the total, one line per group, \"name<TAB>amount\":\n"
-    "             month (ascending, YYYY-MM), category1..category4, account-to,\n"
-    "             account-from, currency (by descending amount)\n"
-    "\n"
-    "Filter (without any, the saved filter state applies; with any, only those given):\n"
-    "  --account-to ID  --account-from ID  --category1 ID .. --category4 ID\n"
-    "  --currency ID    --from DATE  --to DATE   (DATE: YYYY-MM-DD[THH:MM[:SS]])\n"
-    "  --receipt yes|no  --billable yes|no  --cleared yes|no\n"
-    "  --all            every condition off\n"
-    "\n"
-    "Exit status: 0 every file was read or written, 1 some file was not,\n"
-    "2 bad arguments, a store or file that cannot be opened, no sync software\n"
-    "or no such user (or an import that could not be saved: the store keeps its\n"
-    "previous data), 3 the work is saved but the store could not be compacted.\n";
+// The whole usage: every command's synopsis, what it does, every option, the exit status.
+std::string usageText();
+
+// One command's usage, for "quillet-cli COMMAND --help".
+std::string commandHelp(const Command& command);
+
+// The filter options' heading and the exit status paragraph, shared with the manual page.
+inline constexpr std::string_view kFilterHeading =
+    "Filter (without any, the saved filter state applies; with any, only those given)";
+inline constexpr std::string_view kExitStatusText =
+    "0 every file was read or written, 1 some file was not, 2 bad arguments, a store or file that "
+    "cannot be opened, no sync software or no such user (or an import that could not be saved: the "
+    "store keeps its previous data), 3 the work is saved but the store could not be compacted.";
+
+// An option as the usage shows it: "--db FILE".
+std::string optionLabel(const Option& o);
 
 }  // namespace quillet::cli

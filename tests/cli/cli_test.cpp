@@ -92,8 +92,9 @@ std::vector<std::string> exportLines() {
 }
 
 TEST_F(CliTest, HelpPrintsTheUsageAndSucceeds) {
+  // After a command, --help shows that command's usage (cli_options_test.cpp).
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-h"}, {"--help"}, {"import", "somewhere", "--help"}}) {
+       {std::vector<std::string>{"-h"}, {"--help"}, {"frobnicate", "--help"}}) {
     const Result r = run(args);
     EXPECT_EQ(r.exit, 0) << args[0];
     EXPECT_EQ(r.out.rfind("Usage: quillet-cli dump FILE.pdb [--json]\n", 0), 0u) << r.out;
