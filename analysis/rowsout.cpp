@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -88,7 +87,7 @@ std::string RowCellText(const TField& field, int row, const Formats& formats) {
 }
 
 std::string RowsText(const TKADaoTable& view, const std::vector<RowsColumn>& columns, const Formats& formats,
-                     RowsLayout layout, const std::vector<int>* order) {
+                     RowsLayout layout) {
   std::vector<const TField*> fields;
   fields.reserve(columns.size());
   for (const RowsColumn& c : columns) fields.push_back(view.FindField(c.fieldName));
@@ -105,48 +104,10 @@ std::string RowsText(const TKADaoTable& view, const std::vector<RowsColumn>& col
   };
   row([&](std::size_t c) -> std::string { return columns[c].title; }, true);
   const int rows = view.Active() ? view.RecordCount() : 0;
-  for (int i = 0; i < rows; ++i) {
-    const int r = order && static_cast<std::size_t>(i) < order->size() ? (*order)[static_cast<std::size_t>(i)] : i;
+  for (int r = 0; r < rows; ++r)
     row([&](std::size_t c) { return fields[c] ? RowCellText(*fields[c], r, formats) : std::string(); }, false);
-  }
   if (html) out += "</table>\n</body>\n</html>\n";
   return out;
-}
-
-std::vector<int> RowOrder(const TKADaoTable& view, const std::string& fieldName, bool descending) {
-  const TField* field = view.FindField(fieldName);
-  if (!field) throw std::invalid_argument(view.Name() + " has no field " + fieldName);
-  const int n = view.Active() ? view.RecordCount() : 0;
-  struct Key {
-    int rank;  // 0 empty, 1 number, 2 text
-    double number;
-    std::string text;
-  };
-  std::vector<Key> keys;
-  keys.reserve(static_cast<std::size_t>(n));
-  for (int r = 0; r < n; ++r) {
-    const Variant v = field->ValueAt(r);
-    switch (v.kind()) {
-      case Variant::Kind::Empty: keys.push_back({0, 0, {}}); break;
-      case Variant::Kind::Integer: keys.push_back({1, static_cast<double>(v.integer()), {}}); break;
-      case Variant::Kind::Float: keys.push_back({1, v.floating(), {}}); break;
-      case Variant::Kind::Text: keys.push_back({2, 0, v.toText()}); break;
-    }
-  }
-  std::vector<int> order(static_cast<std::size_t>(n));
-  for (int r = 0; r < n; ++r) order[static_cast<std::size_t>(r)] = r;
-  auto less = [&](int a, int b) {
-    const Key& x = keys[static_cast<std::size_t>(a)];
-    const Key& y = keys[static_cast<std::size_t>(b)];
-    if (x.rank != y.rank) return x.rank < y.rank;
-    if (x.rank == 1) return x.number < y.number;
-    return x.text < y.text;
-  };
-  if (descending)
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
-  else
-    std::stable_sort(order.begin(), order.end(), less);
-  return order;
 }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes) {

@@ -26,16 +26,10 @@ struct RowsColumn {
 // What a cell of the row shows, UTF-8: the field's display text, memos whole.
 std::string RowCellText(const TField& field, int row, const Formats& formats);
 
-// The rows of the view under the columns' titles: in the given order of row numbers, else
-// from first to last. A column whose field the view lacks stays empty. The view's current
-// row does not move.
+// The rows of the view from first to last (in the view's order) under the columns' titles.
+// A column whose field the view lacks stays empty. The view's current row does not move.
 std::string RowsText(const TKADaoTable& view, const std::vector<RowsColumn>& columns, const Formats& formats,
-                     RowsLayout layout, const std::vector<int>* order = nullptr);
-
-// The view's row numbers ordered by a field's stored values (empty values first, numbers
-// before texts, texts by their bytes), ties kept in the view's order. Raises
-// std::invalid_argument when the view has no such field.
-std::vector<int> RowOrder(const TKADaoTable& view, const std::string& fieldName, bool descending);
+                     RowsLayout layout);
 
 // Writes the bytes into a private temporary file beside the path and renames it into place,
 // so the path holds the old file or the whole new one. A planted link at the path is

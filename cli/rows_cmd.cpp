@@ -48,13 +48,11 @@ int runRows(const Parsed& args) {
       if (dm.DataView(i).TableName() == table) view = &dm.DataView(i);
     if (table == "Transaction")
       analysis::ApplyFilter(*view, analysis::FilterExpression(filterGiven ? filter : analysis::StoredFilterState(dm)));
-    std::optional<std::vector<int>> rows;
     if (!orderField.empty()) {
       if (!view->FindField(orderField)) return usageError(table + " has no column '" + orderField + "'");
-      rows = analysis::RowOrder(*view, orderField, descending);
+      view->SetOrder(orderField, descending);
     }
-    write(stdout, analysis::RowsText(*view, analysis::DesignedGridColumns(table), Formats{}, layout,
-                                     rows ? &*rows : nullptr));
+    write(stdout, analysis::RowsText(*view, analysis::DesignedGridColumns(table), Formats{}, layout));
     return std::ferror(stdout) ? kExitFailed : kExitOk;
   } catch (const std::exception& e) {
     line(stderr, e.what());

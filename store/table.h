@@ -210,6 +210,15 @@ class TKADaoTable {
   // Re-read the rows with the current filter, first row current.
   void Refresh();
 
+  // The view's order: by a field's values (a data column, or a lookup field's looked-up
+  // value), ties in insertion order; texts without regard to the case of Latin letters.
+  // An empty name restores insertion order. An open view is re-read, first row current.
+  // Rows posted later join the end until the next re-read. Raises StoreError for a field
+  // the view lacks.
+  void SetOrder(const std::string& fieldName, bool descending);
+  const std::string& OrderField() const { return orderField_; }
+  bool OrderDescending() const { return orderDescending_; }
+
   // Result column of the first row whose key column equals the key; empty when no row
   // matches, the view has no row, the key is empty, or the view is in batch mode.
   Variant Lookup(const std::string& keyColumns, const Variant& keyValue, const std::string& resultColumns) const;
@@ -248,6 +257,8 @@ class TKADaoTable {
   void ensureRows() const;  // reads which rows the view holds
   const Block& block(std::size_t index) const;
   void dropBlocksFrom(std::size_t index);
+  std::string orderClause() const { return " ORDER BY " + (orderBy_.empty() ? std::string("rowid") : orderBy_); }
+  void readOrderedBlock(Block& block, std::size_t first, std::size_t end) const;
   const Cell* cellAt(int row, int column, const Block** owner) const;
   void closeDataset(bool notify);
   void browseMode();
@@ -280,6 +291,9 @@ class TKADaoTable {
   bool filtered_ = false;
   bool cacheMemos_ = false;
   int batchDepth_ = 0;
+  std::string orderField_;
+  bool orderDescending_ = false;
+  std::string orderBy_;  // the ORDER BY terms; empty: insertion order
 
   // Which rows the view holds (their rowids, in order) and their values, block by block.
   // Both are read when first needed, so opening a view reads nothing yet.
@@ -292,6 +306,7 @@ class TKADaoTable {
   mutable bool bof_ = true;
   Statement rowidStmt_;
   Statement blockStmt_;
+  mutable Statement rowStmt_;  // one row by its rowid, for blocks of an ordered view
 
   // Pending row of Edit/Insert.
   std::vector<Variant> pending_;
