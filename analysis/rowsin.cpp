@@ -132,16 +132,6 @@ std::optional<bool> parseBoolean(std::string_view s) {
   return std::nullopt;
 }
 
-const char* typeName(FieldType type) {
-  switch (type) {
-    case FieldType::Integer: return "a whole number";
-    case FieldType::Float: return "a number";
-    case FieldType::Boolean: return "True or False";
-    case FieldType::DateTime: return "a date";
-    default: return "a text";
-  }
-}
-
 // A plain cell as the value of a column of the type.
 std::optional<Variant> plainValue(std::string_view cell, FieldType type, const Formats& formats) {
   if (type == FieldType::Text || type == FieldType::Memo) {
@@ -231,12 +221,15 @@ std::vector<ParsedRow> parseExact(const TKADaoTable& view, std::string_view text
     }
     if (l.empty()) continue;
     const auto cells = splitTabs(l);
-    if (cells.size() != map.size()) throw PasteError(line, "the row has " + std::to_string(cells.size()) +
-                                                               " values, not " + std::to_string(map.size()));
+    if (cells.size() != map.size())
+      throw PasteError(line, PasteError::Reason::CellCount, std::to_string(map.size()), std::to_string(cells.size()));
     ParsedRow row{line, std::vector<Variant>(view.Columns().size()), std::vector<bool>(view.Columns().size())};
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const auto v = exactCell(cells[i]);
-      if (!v) throw PasteError(line, "unreadable value '" + std::string(cells[i]) + "'");
+      if (!v)
+        throw PasteError(line, PasteError::Reason::BadValue,
+                         map[i] < 0 ? std::string() : view.Columns()[static_cast<std::size_t>(map[i])].name,
+                         std::string(cells[i]));
       if (map[i] < 0) continue;
       row.values[static_cast<std::size_t>(map[i])] = *v;
       row.given[static_cast<std::size_t>(map[i])] = true;
@@ -283,16 +276,14 @@ std::vector<ParsedRow> parsePlain(const TKADaoTable& view, std::string_view text
     const TextRecord& rec = records[r];
     if (rec.fields.size() == 1 && trimmed(rec.fields[0]).empty()) continue;  // a blank line
     if (rec.fields.size() > map.size())
-      throw PasteError(rec.line, "the row has " + std::to_string(rec.fields.size()) + " cells, the columns " +
-                                     std::to_string(map.size()));
+      throw PasteError(rec.line, PasteError::Reason::CellCount, std::to_string(map.size()),
+                       std::to_string(rec.fields.size()));
     ParsedRow row{rec.line, std::vector<Variant>(cols.size()), std::vector<bool>(cols.size())};
     for (std::size_t i = 0; i < rec.fields.size(); ++i) {
       if (map[i] < 0) continue;
       const auto c = static_cast<std::size_t>(map[i]);
       const auto v = plainValue(rec.fields[i], cols[c].type, formats);
-      if (!v)
-        throw PasteError(rec.line, "'" + rec.fields[i] + "' in column " + cols[c].name + " is not " +
-                                       typeName(cols[c].type));
+      if (!v) throw PasteError(rec.line, PasteError::Reason::BadValue, cols[c].name, rec.fields[i]);
       row.values[c] = *v;
       row.given[c] = true;
     }
@@ -333,8 +324,26 @@ class Batch {
 
 }  // namespace
 
-PasteError::PasteError(int line, const std::string& why)
-    : std::runtime_error("line " + std::to_string(line) + ": " + why), line_(line) {}
+namespace {
+
+std::string pasteWhy(PasteError::Reason reason, const std::string& column, const std::string& value) {
+  switch (reason) {
+    case PasteError::Reason::CellCount: return "the row has " + value + " cells, the table " + column + " columns";
+    case PasteError::Reason::BadValue: return "'" + value + "' does not fit column " + column;
+    case PasteError::Reason::ExistingId: return "a row with ID " + value + " exists already";
+    case PasteError::Reason::NoFreeId: return "no free ID is left";
+  }
+  return {};
+}
+
+}  // namespace
+
+PasteError::PasteError(int line, Reason reason, std::string column, std::string value)
+    : std::runtime_error("line " + std::to_string(line) + ": " + pasteWhy(reason, column, value)),
+      line_(line),
+      reason_(reason),
+      column_(std::move(column)),
+      value_(std::move(value)) {}
 
 std::string ExactRowsText(const TKADaoTable& view, const std::vector<int>& rows) {
   std::string out(kExactTag);
@@ -414,13 +423,13 @@ int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::v
     for (ParsedRow& row : rows) {
       Variant& v = row.values[id];
       if (v.isEmpty()) {
-        if (largest >= INT32_MAX) throw PasteError(row.line, "no free ID is left");
+        if (largest >= INT32_MAX) throw PasteError(row.line, PasteError::Reason::NoFreeId, "ID", {});
         v = Variant::fromInteger(++largest);
       } else if (v.kind() != Variant::Kind::Integer) {
-        throw PasteError(row.line, "the ID is not a whole number");
+        throw PasteError(row.line, PasteError::Reason::BadValue, "ID", v.toText());
       }
       if (!ids.insert(v.integer()).second)
-        throw PasteError(row.line, "a row with ID " + std::to_string(v.integer()) + " exists already");
+        throw PasteError(row.line, PasteError::Reason::ExistingId, "ID", std::to_string(v.integer()));
     }
   }
 
@@ -445,6 +454,30 @@ int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::v
     view.Refresh();
   }
   return static_cast<int>(rows.size());
+}
+
+void DeleteRows(TKADaoTable& view, std::vector<int> rows) {
+  if (!view.Active()) throw std::runtime_error(view.Name() + ": the view is closed");
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return;
+  if (rows.front() < 0 || rows.back() >= view.RecordCount())
+    throw std::out_of_range(view.Name() + ": no row " + std::to_string(rows.front() < 0 ? rows.front() : rows.back()));
+  TKADaoDatabase& db = view.Database();
+  const Batch batch(view);
+  db.BeginTransaction();
+  try {
+    // From the last row up, so that the rows still to go keep their numbers.
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+      view.SetRecNo(*r);
+      view.Delete();
+    }
+    db.CommitTransaction();
+  } catch (...) {
+    db.RollbackTransaction();
+    view.Refresh();
+    throw;
+  }
 }
 
 bool ParseDateTimeText(std::string_view text, const Formats& formats, double& dayCount) {

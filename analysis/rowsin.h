@@ -18,11 +18,23 @@ inline constexpr const char* kRowsMimeType = "application/x-quillet-rows";
 // A refused paste: why, with the line (1-based) of the clipboard text it concerns.
 class PasteError : public std::runtime_error {
  public:
-  PasteError(int line, const std::string& why);
+  enum class Reason {
+    CellCount,   // value: the cells of the row; column: how many columns there are
+    BadValue,    // value does not convert to the column's type
+    ExistingId,  // value: the ID the table (or an earlier row of the paste) holds
+    NoFreeId,    // every ID is taken
+  };
+  PasteError(int line, Reason reason, std::string column, std::string value);
   int line() const { return line_; }
+  Reason reason() const { return reason_; }
+  const std::string& column() const { return column_; }
+  const std::string& value() const { return value_; }
 
  private:
   int line_;
+  Reason reason_;
+  std::string column_;
+  std::string value_;
 };
 
 // The exact form of the given rows of the view: a first line naming the table and its
@@ -49,6 +61,10 @@ std::vector<TextRecord> SplitTabSeparated(std::string_view text);
 // the view is re-read either way.
 int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::vector<RowsColumn>& columns,
               const Formats& formats);
+
+// Deletes the rows of the view (view row numbers) from its table in one store transaction:
+// all of them or, on an error, none (the view is then re-read).
+void DeleteRows(TKADaoTable& view, std::vector<int> rows);
 
 // A date-time typed as the short date (and long time) shows it, or as YYYY-MM-DD[ HH:MM[:SS]];
 // false when it is neither.

@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "analysis/filter.h"
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
 #include "app/grid.h"
@@ -238,6 +239,12 @@ TKADaoDBGrid* TMainForm::newGrid(QWidget* parent, const char* name) {
   grid->setObjectName(QLatin1String(name));
   grid->setDialogs(dialogs_);
   grid->setErrorHandler([this](const std::exception& e) { ShowException(e); });
+  grid->setStatusHandler([this](const QString& text) { SetStatusText(text); });
+  // Rows cut or pasted: the lookup boxes and the filtered rows with their total follow.
+  grid->setRowsChangedHandler([this] {
+    RefreshLookupBoxes();
+    AccToDBCheckBoxClick();
+  });
   grid->SetFormats(formats_);
   return grid;
 }
@@ -573,8 +580,12 @@ void TMainForm::WriteSettings() {
     key->WriteBool(setting::kImportAtStartup, Importatstartup1->isChecked());
     key->WriteInteger(setting::kActivePage, static_cast<std::uint32_t>(MainPageControl->currentIndex()));
     // Columns hidden by the filter are stored visible; the next start's filter hides them again.
+    // Columns the user hid (Ctrl+O) stay hidden.
     StoredColumnLayout.clear();
-    TransactionsKADaoDBGrid->ShowAllColumns();
+    for (const auto& c : analysis::FilteredColumnVisibility(analysis::FilterState{}, true)) {
+      const int index = c.fieldName ? TransactionsKADaoDBGrid->ColumnIndex(c.fieldName) : -1;
+      if (index >= 0) TransactionsKADaoDBGrid->SetColumnVisible(index, true);
+    }
     StoredColumnLayout = SaveTransactionColumns();
     key->WriteBinaryData(setting::kTransactionColumns, StoredColumnLayout.data(), StoredColumnLayout.size());
   } catch (const std::exception&) {
