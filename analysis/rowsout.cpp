@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "analysis/report.h"
+#include "store/datamodule.h"
 #include "store/filelock.h"
 #include "store/table.h"
 #include "text/codepage.h"
@@ -149,11 +150,18 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes) {
   syncFolder(folder);
 }
 
-std::vector<RowsColumn> DesignedGridColumns(const std::string& table) {
+std::vector<RowsColumn> DesignedGridColumns(const std::string& table, const TDM* dm) {
   auto idName = [](const char* title) { return std::vector<RowsColumn>{{"NAME", title}}; };
   if (table == "Transaction") {
     std::vector<RowsColumn> out;
     for (const DesignedColumn& c : DesignedTransactionColumns()) out.push_back({c.fieldName, c.title});
+    if (dm && !dm->CustomNames->IsEmpty()) {
+      for (int n = 0; n < 4 && n < dm->CustomNames->RecordCount(); ++n) {
+        const std::string field = "Category" + std::to_string(n + 1) + "Name";
+        for (RowsColumn& c : out)
+          if (c.fieldName == field) c.title = text::cp1251ToUtf8(dm->CustomNamesNAME->ValueAt(n).toText());
+      }
+    }
     return out;
   }
   if (table == "Account")

@@ -9,6 +9,7 @@
 #include "store/fieldtext.h"
 
 namespace quillet {
+class TDM;
 class TField;
 class TKADaoTable;
 }  // namespace quillet
@@ -37,7 +38,8 @@ std::string RowsText(const TKADaoTable& view, const std::vector<RowsColumn>& col
 void WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 // The columns a grid of the table shows by design (field names and English titles), in
-// their designed order; empty for a table without a grid.
-std::vector<RowsColumn> DesignedGridColumns(const std::string& table);
+// their designed order; empty for a table without a grid. Given the store, the transaction
+// grid's category columns carry the custom category names, as the window titles them.
+std::vector<RowsColumn> DesignedGridColumns(const std::string& table, const TDM* dm = nullptr);
 
 }  // namespace quillet::analysis

@@ -34,7 +34,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "analysis/filter.h"
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
 #include "app/grid.h"
@@ -580,12 +579,8 @@ void TMainForm::WriteSettings() {
     key->WriteBool(setting::kImportAtStartup, Importatstartup1->isChecked());
     key->WriteInteger(setting::kActivePage, static_cast<std::uint32_t>(MainPageControl->currentIndex()));
     // Columns hidden by the filter are stored visible; the next start's filter hides them again.
-    // Columns the user hid (Ctrl+O) stay hidden.
     StoredColumnLayout.clear();
-    for (const auto& c : analysis::FilteredColumnVisibility(analysis::FilterState{}, true)) {
-      const int index = c.fieldName ? TransactionsKADaoDBGrid->ColumnIndex(c.fieldName) : -1;
-      if (index >= 0) TransactionsKADaoDBGrid->SetColumnVisible(index, true);
-    }
+    TransactionsKADaoDBGrid->ShowAllColumns();
     StoredColumnLayout = SaveTransactionColumns();
     key->WriteBinaryData(setting::kTransactionColumns, StoredColumnLayout.data(), StoredColumnLayout.size());
   } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/filter.h"
 #include "analysis/rowsout.h"
@@ -46,13 +47,20 @@ int runRows(const Parsed& args) {
     TKADaoTable* view = nullptr;
     for (int i = 0; i < 10 && !view; ++i)
       if (dm.DataView(i).TableName() == table) view = &dm.DataView(i);
-    if (table == "Transaction")
-      analysis::ApplyFilter(*view, analysis::FilterExpression(filterGiven ? filter : analysis::StoredFilterState(dm)));
+    std::vector<analysis::RowsColumn> columns = analysis::DesignedGridColumns(table, &dm);
+    if (table == "Transaction") {
+      const analysis::FilterState state = filterGiven ? filter : analysis::StoredFilterState(dm);
+      analysis::ApplyFilter(*view, analysis::FilterExpression(state));
+      // As in the window: the columns of the conditions in force are hidden.
+      for (const analysis::ColumnVisibility& v : analysis::FilteredColumnVisibility(state, false))
+        if (v.fieldName && !v.visible)
+          std::erase_if(columns, [&](const analysis::RowsColumn& c) { return c.fieldName == v.fieldName; });
+    }
     if (!orderField.empty()) {
       if (!view->FindField(orderField)) return usageError(table + " has no column '" + orderField + "'");
       view->SetOrder(orderField, descending);
     }
-    write(stdout, analysis::RowsText(*view, analysis::DesignedGridColumns(table), Formats{}, layout));
+    write(stdout, analysis::RowsText(*view, columns, Formats{}, layout));
     return std::ferror(stdout) ? kExitFailed : kExitOk;
   } catch (const std::exception& e) {
     line(stderr, e.what());
