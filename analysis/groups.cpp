@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include <sqlite3.h>
-
 #include "analysis/flow.h"
 #include "store/balancetotal.h"
-#include "store/database.h"
 #include "store/datamodule.h"
 #include "store/datetime.h"
+#include "store/table.h"
 
 namespace quillet::analysis {
 namespace {
@@ -61,45 +59,6 @@ std::optional<std::int64_t> keyOf(const Variant& v) {
   return std::nullopt;
 }
 
-// A stored value as the view holds it: integer, float, text (or blob) bytes, or empty.
-Variant rowValue(sqlite3_stmt* st, int col) {
-  switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return Variant::fromInteger(sqlite3_column_int64(st, col));
-    case SQLITE_FLOAT: return Variant::fromFloat(sqlite3_column_double(st, col));
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-      return Variant::fromText(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col))));
-    }
-    default: return {};
-  }
-}
-
-// The typed fields' reads: empty reads 0 (false); a text must be a number (else the
-// conversion error the total raises too).
-double rowFloat(sqlite3_stmt* st, int col) {
-  switch (sqlite3_column_type(st, col)) {
-    case SQLITE_FLOAT: return sqlite3_column_double(st, col);
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(st, col));
-    case SQLITE_NULL: return 0.0;
-    default: return rowValue(st, col).toFloat();
-  }
-}
-
-bool rowBoolean(sqlite3_stmt* st, int col) {
-  switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(st, col) != 0;
-    case SQLITE_NULL: return false;
-    default: return rowValue(st, col).toFloat() != 0;
-  }
-}
-
-std::int32_t integerOf(const Variant& v) {
-  if (v.isEmpty()) return 0;
-  const std::int64_t i = v.kind() == Variant::Kind::Integer ? v.integer() : v.toInteger();
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(i));
-}
-
 // Months as year * 100 + month; a missing or unreadable date has none.
 std::optional<std::int64_t> monthOf(const Variant& v) {
   if (v.kind() != Variant::Kind::Integer && v.kind() != Variant::Kind::Float) return std::nullopt;
@@ -135,30 +94,6 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   const GroupingInfo& info = infoOf(grouping);
   const std::optional<float> rate = TotalRate(dm.Currency->Lookup("ID", Variant::fromInteger(currency), "RATE"));
 
-  // The Transaction view's rows in its order, read with a statement of their own: the views
-  // keep their rows and current positions, and no cell is stored. Values are read by the
-  // typed fields' rules (rowValue), so every amount converts as the total's reading gives it.
-  sqlite3* db = dm.Database->handle();
-  if (!db) throw StoreError("Transaction: Database is not open");
-  const std::string expression = dm.Transaction->Filtered() ? dm.Transaction->Filter() : std::string();
-  std::string sql = "SELECT [AMOUNT], [CURRENCY_ID], [CURRENCY_RATE], [FOWNCURRENCY], [";
-  sql += info.column;
-  sql += "], [FADD], [ACC_TO_ID], [ACC_FROM_ID] FROM [Transaction]";
-  if (!expression.empty()) sql += " WHERE (" + expression + ")";
-  sql += " ORDER BY rowid";
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &raw, &tail) != SQLITE_OK) {
-    std::string message = sqlite3_errmsg(db);
-    sqlite3_finalize(raw);
-    throw StoreError(message);
-  }
-  Statement statement;
-  statement.adopt(raw);
-  for (; tail && *tail; ++tail)
-    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r')
-      throw StoreError("Transaction: Invalid filter expression: " + expression);
-
   TKADaoTable* names = namesOf(dm, grouping);
   GroupTotals result;
   // The total is rebuilt from the converted amounts: each partial sum is the converted amount
@@ -169,13 +104,16 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   std::unordered_map<std::int64_t, std::size_t> index;   // group key -> position in groups
   std::optional<std::size_t> none;                       // the one group of rows without a name
   OwnAccounts accounts(*dm.Account);
-  int rc;
-  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-    const bool own = rowBoolean(raw, 3);
-    const double a = rowFloat(raw, 0);
-    const Variant currencyKey = rowValue(raw, 1);
-    const std::int32_t c = integerOf(currencyKey);
-    const double r = own ? rowFloat(raw, 2) : 0.0;
+  // The Transaction view's rows in its order, read afresh by a walk of their own: the views
+  // keep their rows and current positions. Values read by the typed fields' rules, so every
+  // amount converts as the total's reading gives it.
+  const std::vector<std::string> fields = {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY", info.column, "FADD", "ACC_TO_ID", "ACC_FROM_ID"};
+  dm.Transaction->WalkRows(fields, [&](const ViewRow& row) {
+    const bool own = row.asBoolean(3);
+    const double a = row.asFloat(0);
+    const Variant currencyKey = row.value(1);
+    const std::int32_t c = row.asInteger(1);
+    const double r = own ? row.asFloat(2) : 0.0;
     double value = 0.0;
     if (rate) {
       auto rateOf = [&]() -> double {
@@ -196,9 +134,9 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
 
     std::optional<std::int64_t> k;
     if (grouping == Grouping::Month) {
-      k = monthOf(rowValue(raw, 4));
+      k = monthOf(row.value(4));
     } else {
-      k = keyOf(grouping == Grouping::Currency ? currencyKey : rowValue(raw, 4));
+      k = keyOf(grouping == Grouping::Currency ? currencyKey : row.value(4));
     }
     std::size_t at;
     auto found = k ? index.find(*k) : index.end();
@@ -233,14 +171,13 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
     Group& group = result.groups[at];
     group.amount += value;
     ++group.count;
-    switch (TransactionFlow(rowBoolean(raw, 5), rowValue(raw, 6), rowValue(raw, 7), accounts)) {
+    switch (TransactionFlow(row.asBoolean(5), row.value(6), row.value(7), accounts)) {
       case Flow::Income: group.income += value; ++group.incomeCount; break;
       case Flow::Expense: group.expense += value; ++group.expenseCount; break;
       case Flow::Transfer: break;
     }
     ++result.transactions;
-  }
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db));
+  });
   result.total = rate ? total : 0.0f;
 
   if (HasNaturalOrder(grouping)) {

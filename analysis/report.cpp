@@ -1,5 +1,6 @@
 #include "analysis/report.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "analysis/rowsout.h"
@@ -148,9 +149,10 @@ const std::vector<DesignedColumn>& DesignedTransactionColumns() {
 }
 
 std::string TotalText(float total) {
+  // '.' whatever the C library's locale.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(total));
-  return buf;
+  const auto written = std::to_chars(buf, buf + sizeof buf, static_cast<double>(total), std::chars_format::fixed, 2);
+  return std::string(buf, written.ptr);
 }
 
 namespace {
@@ -197,7 +199,8 @@ void WriteStandaloneReport(ReportWriter& writer, TDM& dm, const FilterState& sta
       return index >= 0 && index < 3 ? kYesNoTexts[static_cast<std::size_t>(index)] : "";
     }
     const Variant& v = state.value[static_cast<std::size_t>(c)];
-    if (c == kDateFrom || c == kDateTo) return v.isEmpty() ? std::string() : FormatDateTime(v.toFloat(), formats.shortDate);
+    // As the date edit shows it: the time of day too, when the day count has one.
+    if (c == kDateFrom || c == kDateTo) return ValueText(v, FieldType::DateTime, formats);
     return shownName(*lists[c], v);
   };
   source.footer = [&]() -> std::array<std::string, 3> {

@@ -156,10 +156,13 @@ std::vector<RowsColumn> DesignedGridColumns(const std::string& table, const TDM*
     std::vector<RowsColumn> out;
     for (const DesignedColumn& c : DesignedTransactionColumns()) out.push_back({c.fieldName, c.title});
     if (dm && !dm->CustomNames->IsEmpty()) {
-      for (int n = 0; n < 4 && n < dm->CustomNames->RecordCount(); ++n) {
+      // As the grid titles them: with fewer than four names the last one names the rest too.
+      const int count = dm->CustomNames->RecordCount();
+      for (int n = 0; n < 4; ++n) {
+        const std::string name = text::cp1251ToUtf8(dm->CustomNamesNAME->ValueAt(n < count ? n : count - 1).toText());
         const std::string field = "Category" + std::to_string(n + 1) + "Name";
         for (RowsColumn& c : out)
-          if (c.fieldName == field) c.title = text::cp1251ToUtf8(dm->CustomNamesNAME->ValueAt(n).toText());
+          if (c.fieldName == field) c.title = name;
       }
     }
     return out;

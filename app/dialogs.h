@@ -7,6 +7,7 @@
 
 class QDialog;
 class QFileDialog;
+class QWidget;
 
 namespace quillet::app {
 
@@ -16,6 +17,9 @@ class Dialogs {
   enum class Answer { Yes, No, Cancel };
 
   virtual ~Dialogs() = default;
+  // The window that owns every box and dialog from now on (nullptr: none): they open over it
+  // as its dialogs, not as windows of their own.
+  virtual void setOwner(QWidget* owner) = 0;
   // A question; true only for Yes (OK). Question icon.
   virtual bool confirm(const std::string& caption, const std::string& text, Buttons buttons) = 0;
   // OK boxes with the warning, error and information icons.

@@ -14,6 +14,7 @@
 #include "app/uitext.h"
 #include "exchange/automatic.h"
 #include "exchange/transfer.h"
+#include "text/bilingual.h"
 
 namespace quillet::app {
 namespace {
@@ -27,7 +28,7 @@ class WindowExchangeUi : public exchange::ExchangeUi {
 
   void status(const std::string& text) override {
     form_.SetStatusText(QString::fromStdString(text));
-    form_.StatusBar->repaint();
+    form_.Controls().StatusBar->repaint();
   }
   void error(const std::string& text) override {
     form_.dialogs().error(text::message(text::MsgErrorCaption), text);
@@ -55,6 +56,18 @@ class WindowExchangeUi : public exchange::ExchangeUi {
 };
 
 bool isManual(const TRadioGroup& group) { return group.ItemIndex() != 0; }
+
+// An empty field would name the working folder; the texts name the field by its label.
+constexpr text::Bilingual kImportPathEmpty{
+    "The field \"Import path (only for manual exchange)\" is empty: choose the folder that holds the "
+    "handheld files. Nothing was imported.",
+    "Поле «Путь для импортирования данных (только в ручном режиме)» не заполнено: выберите папку с "
+    "файлами карманного компьютера. Ничего не импортировано."};
+constexpr text::Bilingual kExportPathEmpty{
+    "The field \"Export path (only for manual exchange)\" is empty: choose the folder for the handheld "
+    "files. Nothing was exported.",
+    "Поле «Путь для экспортирования данных (только в ручном режиме)» не заполнено: выберите папку для "
+    "файлов карманного компьютера. Ничего не экспортировано."};
 
 }  // namespace
 
@@ -144,6 +157,10 @@ void TMainForm::ImportButtonClick() {
   std::string folder;
   if (isManual(*ExchangeTypeRadioGroup)) {
     folder = ImportPathEdit->text().toStdString();
+    if (folder.empty()) {
+      dialogs_->warn(text::message(text::MsgWarningCaption), text::pick(kImportPathEmpty));
+      return;
+    }
   } else {
     const int row = SelectedUserRow();
     if (row < 0) {
@@ -154,13 +171,15 @@ void TMainForm::ImportButtonClick() {
         PalmDesktopLibraries.BackupFolder(PalmUsers[static_cast<std::size_t>(row)].Directory);
     if (!backup) {
       // The sync software gave no usable root folder: nothing to read from, nothing emptied.
-      dialogs_->error(text::message(text::MsgErrorCaption), text::message(text::MsgPalmDesktopNotFound));
+      dialogs_->error(text::message(text::MsgErrorCaption),
+                      exchange::RootFolderUnusableText(PalmDesktopLibraries.RootDirectory()));
       return;
     }
     folder = *backup;
   }
   WindowExchangeUi ui(*this, [this] { RefreshLookupBoxes(); });
   (void)exchange::importFromFolder(*dm_, folder, ui);
+  ui.showWarnings();
 }
 
 void TMainForm::ClearAllTablesClick() {
@@ -170,6 +189,7 @@ void TMainForm::ClearAllTablesClick() {
     return;
   WindowExchangeUi ui(*this, {});
   exchange::clearAllTables(*dm_, ui);
+  ui.showWarnings();
 }
 
 void TMainForm::ExportButtonClick() {
@@ -180,7 +200,12 @@ void TMainForm::ExportButtonClick() {
     return;
   WindowExchangeUi ui(*this, {});
   if (isManual(*ExchangeTypeRadioGroup)) {
-    (void)exchange::exportToFolder(*dm_, ExportPathEdit->text().toStdString(), std::nullopt, ui);
+    const std::string folder = ExportPathEdit->text().toStdString();
+    if (folder.empty()) {
+      dialogs_->warn(text::message(text::MsgWarningCaption), text::pick(kExportPathEmpty));
+      return;
+    }
+    (void)exchange::exportToFolder(*dm_, folder, std::nullopt, ui);
   } else {
     const int row = SelectedUserRow();
     if (row < 0) {

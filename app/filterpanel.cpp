@@ -11,6 +11,7 @@
 #include "analysis/filter.h"
 #include "analysis/groups.h"
 #include "analysis/report.h"
+#include "analysis/reportfile.h"
 #include "app/chartwindow.h"
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
@@ -23,15 +24,11 @@ namespace quillet::app {
 namespace {
 
 // The panel's check boxes of the conditions that take a value, in condition order.
-std::array<TDBCheckBox*, analysis::kValueConditions> conditionBoxes(const TMainForm& f) {
+std::array<TDBCheckBox*, analysis::kValueConditions> conditionBoxes(const MainFormControls& f) {
   return {f.AccToDBCheckBox,     f.AccFromDBCheckBox,   f.FromDateDBCheckBox,
           f.ToDateDBCheckBox,    f.Category1DBCheckBox, f.Category2DBCheckBox,
           f.Category3DBCheckBox, f.Category4DBCheckBox, f.CurrencyDBCheckBox};
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -41,7 +38,7 @@ void TMainForm::AccToDBCheckBoxClick() {
   guarded([this] {
     // Values from the filter row; whether a condition is on, from its check box.
     analysis::FilterState state = analysis::StoredFilterState(*dm_);
-    const auto boxes = conditionBoxes(*this);
+    const auto boxes = conditionBoxes(Controls());
     for (std::size_t i = 0; i < boxes.size(); ++i) state.on[i] = boxes[i]->isChecked();
     filterText_ = analysis::FilterExpression(state);
     analysis::ApplyFilter(*dm_->Transaction, filterText_);
@@ -93,10 +90,13 @@ void TMainForm::Exportreport1Click() {
   // The chosen type, not the name's extension, picks the layout.
   const bool textLayout = ReportSaveDialog->nameFilters().indexOf(ReportSaveDialog->selectedNameFilter()) == 0;
 
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(fileName).constData(), "wb"));
-  if (!file) {
+  analysis::ReportFile file;
+  const auto refuse = [this, &file] {
     SetStatusText(msg(text::MsgReportError));
-    dialogs().error(text::message(text::MsgErrorCaption), StatusText().toStdString());
+    dialogs().error(text::message(text::MsgErrorCaption), StatusText().toStdString() + "\n" + file.reason());
+  };
+  if (!file.open(QFile::encodeName(fileName).toStdString())) {
+    refuse();
     return;
   }
   SetStatusText(msg(text::MsgReportExporting));
@@ -130,9 +130,14 @@ void TMainForm::Exportreport1Click() {
     return {TransactionsTotalLabel->text().toStdString(), TransactionsTotalEdit->text().toStdString(),
             TransactionsTotalCurrencyDBLookupComboBox->currentText().toStdString()};
   };
-  analysis::ReportWriter writer(file.get(),
+  analysis::ReportWriter writer(file.stream(),
                                 textLayout ? analysis::ReportLayout::Text : analysis::ReportLayout::CommaSeparated);
   analysis::WriteReport(writer, *dm_->Transaction, source, formats_);
+  // A report cut short (a full disk) is no report: the old file stays and no success is told.
+  if (!file.commit()) {
+    refuse();
+    return;
+  }
   SetStatusText(msg(text::MsgReportExported) + fileName + u'"');
 }
 

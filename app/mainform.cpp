@@ -101,6 +101,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
       shiftHeld_(environment.shiftHeld),
       formats_(SystemFormats()) {
   if (!dialogs_) throw std::invalid_argument("TMainForm needs its dialogs");
+  dialogs_->setOwner(this);  // from the first box FormCreate may show
   setObjectName(QStringLiteral("MainForm"));
   setWindowIcon(ProgramIcon());
 
@@ -158,6 +159,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  dialogs_->setOwner(nullptr);
   DisconnectDataModule();
   qApp->removeEventFilter(this);
 }
@@ -493,8 +495,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       // A menu item's shortcut goes before the menu bar's access keys (Alt+F, Alt+H).
       const auto* w = qobject_cast<const QWidget*>(watched);
-      if (!w || w->window() != this) break;
+      if (!w) break;
       auto* key = static_cast<QKeyEvent*>(event);
+      // Page switching also from the floating filter panel, a window of its own.
+      if (event->type() == QEvent::KeyPress && (w->window() == this || w->window() == TransactionsFilterPanel) &&
+          navigationKey(watched, *key))
+        return true;
+      if (w->window() != this) break;
       QAction* item = itemForKeys(QKeySequence(key->keyCombination()));
       if (!item) break;
       if (event->type() == QEvent::ShortcutOverride) {

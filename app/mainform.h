@@ -18,6 +18,7 @@ class QComboBox;
 class QDockWidget;
 class QFileDialog;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -76,71 +77,13 @@ Formats SystemFormats();
 
 class ChartWindow;
 
-class TMainForm : public QMainWindow, public StoreUi {
-  Q_OBJECT
-
- public:
-  // Builds the window as designed and runs FormCreate.
-  explicit TMainForm(const Environment& environment, QWidget* parent = nullptr);
-  // Runs FormDestroy first.
-  ~TMainForm() override;
-
-  // The data module's sources, bound to the grids, navigators and filter controls; unbind
-  // before the data module is destroyed.
-  void ConnectDataModule(TDM& dm);
-  void DisconnectDataModule();
-
-  // StoreUi
-  void setCategoryCheckBoxCaption(int list, const std::string& caption) override;
-  void setTransactionColumnTitle(const std::string& fieldName, const std::string& title) override;
-  int yesNoIndex(int which) const override;
-  void setYesNoIndex(int which, int index) override;
-  void refreshFilter() override { AccToDBCheckBoxClick(); }
-
-  // Window events.
-  void FormCreate();
-  void FormShow();
-  void FormClose();
-  void FormDestroy();
-
-  void ReadSettings();
-  void WriteSettings();
-  // Loads the transaction grid's columns from a layout stream; raises SettingsError when
-  // the stream cannot be loaded (the grid then keeps its columns).
-  void LoadTransactionColumns(const ByteStream& stream);
-  ByteStream SaveTransactionColumns() const;
-
-  void SetStatusText(const QString& text);
-  QString StatusText() const;
-  bool HintsEnabled() const { return hintsEnabled_; }
-
-  // The application's error display: the error's text in an error box.
-  void ShowException(const std::exception& error);
-  Dialogs& dialogs() const { return *dialogs_; }
-  const Formats& formats() const { return formats_; }
-  bool shiftHeld() const;
-
-  // The page of each index, in page order.
-  QWidget* Page(int index) const;
-  static constexpr int kPageCount = 11;
-  // Grids of the pages, in page order (the Import/Export page has none).
-  std::vector<TKADaoDBGrid*> Grids() const;
-
-  // Members.
-  QString ProgramFolder;
-  QString ApplicationTitle;
-  ByteStream DefaultColumnLayout;
-  ByteStream StoredColumnLayout;
-  bool PalmDesktopMissing = false;
-  std::vector<PalmUser> PalmUsers;
-  std::uint32_t CurrentUserID = 0;  // as read from the settings; 0 when not read
-
-  // Controls, named as the design names them.
+// The window's controls, named as the design names them, grouped by menu and page. The window
+// builds them once; others see them through TMainForm::Controls() and cannot re-seat them.
+struct MainFormControls {
   QMenuBar* MainMenu = nullptr;
   QMenu* File1 = nullptr;
   QAction* Exportreport1 = nullptr;
   QAction* Language1 = nullptr;
-  QAction* FileMenuSeparator1 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* View1 = nullptr;
   QAction* Showalltables1 = nullptr;
@@ -148,11 +91,10 @@ class TMainForm : public QMainWindow, public StoreUi {
   QAction* Showfilteredcolumns1 = nullptr;
   QAction* Showfilteringpanel1 = nullptr;
   QAction* Allowfilterpanelfloating1 = nullptr;
-  QAction* ViewMenuSeparator1 = nullptr;
   QAction* Restoredefaultcolumns1 = nullptr;
-  QAction* ViewMenuSeparator2 = nullptr;
   QAction* ImportExportconfirmations1 = nullptr;
   QAction* Importatstartup1 = nullptr;
+  QAction* Charts1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* Contents1 = nullptr;
   QAction* About1 = nullptr;
@@ -174,9 +116,7 @@ class TMainForm : public QMainWindow, public StoreUi {
   // Import/Export page.
   TRadioGroup* ExchangeTypeRadioGroup = nullptr;
   QGroupBox* SelectUserGroupBox = nullptr;
-  QWidget* SelectUserPanel = nullptr;
   QListWidget* SelectUserListBox = nullptr;
-  QWidget* ImportExportPanel = nullptr;
   QGroupBox* ImportGroupBox = nullptr;
   QLabel* ImportPathLabel = nullptr;
   QLineEdit* ImportPathEdit = nullptr;
@@ -239,7 +179,86 @@ class TMainForm : public QMainWindow, public StoreUi {
   TKADaoDBGrid* RemindTypeKADaoDBGrid = nullptr;
   TKADaoDBGrid* CustomNamesKADaoDBGrid = nullptr;
 
+
+  // Dialogs and windows made when first needed.
   QFileDialog* ReportSaveDialog = nullptr;
+  ChartWindow* ChartWindow1 = nullptr;
+};
+
+// What the window remembers beyond its controls, read by others through TMainForm::State().
+struct MainFormState {
+  QString ProgramFolder;
+  QString ApplicationTitle;
+  ByteStream DefaultColumnLayout;
+  ByteStream StoredColumnLayout;
+  bool PalmDesktopMissing = false;
+  std::vector<PalmUser> PalmUsers;
+  std::uint32_t CurrentUserID = 0;  // as read from the settings; 0 when not read
+};
+
+class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, private MainFormState {
+  Q_OBJECT
+
+ public:
+  // Builds the window as designed and runs FormCreate.
+  explicit TMainForm(const Environment& environment, QWidget* parent = nullptr);
+  // Runs FormDestroy first.
+  ~TMainForm() override;
+
+  // The data module's sources, bound to the grids, navigators and filter controls; unbind
+  // before the data module is destroyed.
+  void ConnectDataModule(TDM& dm);
+  void DisconnectDataModule();
+
+  // StoreUi
+  void setCategoryCheckBoxCaption(int list, const std::string& caption) override;
+  void setTransactionColumnTitle(const std::string& fieldName, const std::string& title) override;
+  int yesNoIndex(int which) const override;
+  void setYesNoIndex(int which, int index) override;
+  void refreshFilter() override { AccToDBCheckBoxClick(); }
+
+  // Window events.
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+
+  void ReadSettings();
+  void WriteSettings();
+  // Loads the transaction grid's columns from a layout stream; raises SettingsError when
+  // the stream cannot be loaded (the grid then keeps its columns).
+  void LoadTransactionColumns(const ByteStream& stream);
+  ByteStream SaveTransactionColumns() const;
+
+  void SetStatusText(const QString& text);
+  QString StatusText() const;
+  bool HintsEnabled() const { return hintsEnabled_; }
+
+  // The application's error display: the error's text in an error box.
+  void ShowException(const std::exception& error);
+  Dialogs& dialogs() const { return *dialogs_; }
+  const Formats& formats() const { return formats_; }
+  bool shiftHeld() const;
+
+  // The controls and the remembered state, for the window's helpers and for tests.
+  const MainFormControls& Controls() const { return *this; }
+  const MainFormState& State() const { return *this; }
+
+  // The page of each index, in page order.
+  QWidget* Page(int index) const;
+  static constexpr int kPageCount = 11;
+  // Grids of the pages, in page order (the Import/Export page has none).
+  std::vector<TKADaoDBGrid*> Grids() const;
+  const exchange::PalmDesktop& PalmDesktopSoftware() const { return PalmDesktopLibraries; }
+
+  // The help document that Contents opens (program folder + entry 3).
+  QString HelpPath() const;
+  // Moves a floating filter panel off the window, beside it where the screen has room.
+  void PlaceFloatingPanel();
+  // Makes the first size, the smallest size and the centring those of the outer window.
+  void FitOuterSize();
+  // The next (step 1) or previous (-1) page that is shown, as Ctrl+Tab and Ctrl+Shift+Tab go.
+  void StepPage(int step);
 
  public slots:
   // ---- View, File and Help commands (viewcommands.cpp); the Russian set (russian.cpp).
@@ -255,12 +274,9 @@ class TMainForm : public QMainWindow, public StoreUi {
   void Exit1Click();
   void Contents1Click();
   void About1Click();
+  // The View menu's Charts command (chartcommand.cpp).
+  void Charts1Click();
 
- public:
-  // ---- view commands: the help document that Contents opens (program folder + entry 3).
-  QString HelpPath() const;
-
- public slots:
   // ---- The filter panel and the report (filterpanel.cpp).
   // The filter refresh, run by every filter control and by the data module.
   void AccToDBCheckBoxClick();
@@ -277,61 +293,21 @@ class TMainForm : public QMainWindow, public StoreUi {
   void ClearAllTablesClick();
   void ExportButtonClick();
 
+ signals:
+  // After every filter refresh that succeeded.
+  void FilterRefreshed();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // ---- exchange page (exchangepage.cpp): the sync software's probe at construction, the
-  // user list in FormCreate, the libraries released in FormDestroy, the page's signals.
-  void ProbePalmDesktop();
-  void FillUserList();
-  void ReleasePalmDesktop();
-  void wireExchangePage();
-  // The selected list item that has its user, -1 when none.
-  int SelectedUserRow() const;
-  // Each lookup box's bound value set to -1 and back, so it shows the text of the new lists.
-  void RefreshLookupBoxes();
-  // UserData.dll and Instaide.dll, loaded by the probe, released in FormDestroy.
-  exchange::PalmDesktop PalmDesktopLibraries;
+  // ---- the window's own keys (windowkeys.cpp): true when the key press was one of them and
+  // was handled.
+  bool navigationKey(QObject* target, const QKeyEvent& key);
 
- public:
-  const exchange::PalmDesktop& PalmDesktopSoftware() const { return PalmDesktopLibraries; }
-
- private:
-
-  // ---- filter panel (filterpanel.cpp): signals beyond the bound controls'.
-  void wireFilterPanel();
-  // ReportSaveDialog, made when first shown, with its texts.
-  void createReportSaveDialog();
-  std::string filterText_;  // the expression the last refresh built
-
-  // ---- view commands (viewcommands.cpp): signals beyond the menu items'.
-  void wireViewCommands();
-  // The report save dialog's title in the texts in effect, for a dialog made when first shown.
-  QString ReportSaveDialogTitle;
- public:
-  // Moves a floating filter panel off the window, beside it where the screen has room.
-  void PlaceFloatingPanel();
-  // Makes the first size, the smallest size and the centring those of the outer window.
-  void FitOuterSize();
-
- private:
-
-  // ---- charts (chartcommand.cpp): the View menu's Charts command and its window.
- public:
-  QAction* Charts1 = nullptr;
-  ChartWindow* ChartWindow1 = nullptr;  // made when first opened
-  void Charts1Click();
-
- signals:
-  // After every filter refresh that succeeded.
-  void FilterRefreshed();
-
- private:
-  void wireCharts();
-
+  // ---- construction (mainform.cpp, pages.cpp).
   void buildMenu();
   // A scroll area below parent holding a new content widget, which it returns; the area is
   // the content's grandparent (the viewport between them).
@@ -349,8 +325,41 @@ class TMainForm : public QMainWindow, public StoreUi {
   void guarded(const std::function<void()>& f);
   bool ownsWidget(const QObject* object) const;
   QAction* itemForKeys(const QKeySequence& keys) const;
-  std::uint32_t SelectedUserID() const;
 
+  // ---- exchange page (exchangepage.cpp): the sync software's probe at construction, the
+  // user list in FormCreate, the libraries released in FormDestroy, the page's signals.
+  void ProbePalmDesktop();
+  void FillUserList();
+  void ReleasePalmDesktop();
+  void wireExchangePage();
+  // The selected list item that has its user, -1 when none.
+  int SelectedUserRow() const;
+  std::uint32_t SelectedUserID() const;
+  // Each lookup box's bound value set to -1 and back, so it shows the text of the new lists.
+  void RefreshLookupBoxes();
+
+  // ---- filter panel (filterpanel.cpp): signals beyond the bound controls'.
+  void wireFilterPanel();
+  // ReportSaveDialog, made when first shown, with its texts.
+  void createReportSaveDialog();
+
+  // ---- view commands (viewcommands.cpp) and charts (chartcommand.cpp): signals beyond the
+  // menu items'.
+  void wireViewCommands();
+  void wireCharts();
+
+  // Separators and panels that only lay out the controls.
+  QAction* FileMenuSeparator1 = nullptr;
+  QAction* ViewMenuSeparator1 = nullptr;
+  QAction* ViewMenuSeparator2 = nullptr;
+  QWidget* SelectUserPanel = nullptr;
+  QWidget* ImportExportPanel = nullptr;
+
+  // UserData.dll and Instaide.dll, loaded by the probe, released in FormDestroy.
+  exchange::PalmDesktop PalmDesktopLibraries;
+  // The report save dialog's title in the texts in effect, for a dialog made when first shown.
+  QString ReportSaveDialogTitle;
+  std::string filterText_;  // the expression the last refresh built
   Dialogs* dialogs_;
   std::function<bool()> shiftHeld_;
   Formats formats_;

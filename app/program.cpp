@@ -18,7 +18,7 @@ QuilletProgram::~QuilletProgram() {
 }
 
 const QString& QuilletProgram::ApplicationTitle() const {
-  return mainForm_ ? mainForm_->ApplicationTitle : emptyTitle_;
+  return mainForm_ ? mainForm_->State().ApplicationTitle : emptyTitle_;
 }
 
 void QuilletProgram::showError(const std::exception& error) {
@@ -30,7 +30,7 @@ void QuilletProgram::showError(const std::exception& error) {
 
 void QuilletProgram::Start() {
   mainForm_ = std::make_unique<TMainForm>(env_);
-  dm_ = std::make_unique<TDM>(*mainForm_, DefaultStorePath(), mainForm_->ProgramFolder.toStdString());
+  dm_ = std::make_unique<TDM>(*mainForm_, DefaultStorePath(), mainForm_->State().ProgramFolder.toStdString());
   // The grids and filter controls follow the data module's views from their opening on.
   mainForm_->ConnectDataModule(*dm_);
   try {

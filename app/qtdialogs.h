@@ -9,7 +9,7 @@ namespace quillet::app {
 // Message boxes over QMessageBox, owned by the given window while it exists.
 class QtDialogs : public Dialogs {
  public:
-  void setOwner(QWidget* owner) { owner_ = owner; }
+  void setOwner(QWidget* owner) override { owner_ = owner; }
 
   bool confirm(const std::string& caption, const std::string& text, Buttons buttons) override;
   void warn(const std::string& caption, const std::string& text) override;

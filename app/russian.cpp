@@ -8,6 +8,7 @@
 #include "app/chartwindow.h"
 #include "app/mainform.h"
 #include "app/navigator.h"
+#include "app/platformtexts.h"
 #include "text/messages.h"
 
 namespace quillet::app {
@@ -172,6 +173,7 @@ void TMainForm::Language1Click() {
   ApplyControlTexts(this, RussianControlTexts());
   ReportSaveDialogTitle = RussianText("ReportSaveDialog", TextRole::DialogTitle);
   text::applyRussianMessages();
+  UsePlatformTexts(QStringLiteral("ru"));  // Qt's buttons and file dialogs speak Russian too
   if (Charts1) Charts1->setText(ChartsCommandText());
 }
 

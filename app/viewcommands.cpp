@@ -1,6 +1,8 @@
 // The View, File and Help commands.
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -87,7 +89,18 @@ void TMainForm::Importatstartup1Click() {
 
 void TMainForm::Exit1Click() { close(); }
 
-QString TMainForm::HelpPath() const { return ProgramFolder + msg(text::MsgHelpFile); }
+// Beside the program (the build tree), else in the data folder of an installed program,
+// found relative to the program's folder so that an unpacked package finds its own.
+QString TMainForm::HelpPath() const {
+  const QString document = msg(text::MsgHelpFile);
+  const QString beside = ProgramFolder + document;
+#ifdef QUILLET_HELP_FROM_PROGRAM
+  const QString installed =
+      QDir::cleanPath(ProgramFolder + QStringLiteral("/" QUILLET_HELP_FROM_PROGRAM)) + document;
+  if (!QFileInfo(beside).isFile() && QFileInfo(installed).isFile()) return installed;
+#endif
+  return beside;
+}
 
 // The document opens with the desktop's application for its type; when that fails the
 // program shows nothing of its own.

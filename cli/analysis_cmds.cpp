@@ -7,6 +7,7 @@
 
 #include "analysis/filter.h"
 #include "analysis/report.h"
+#include "analysis/reportfile.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/groups_cmd.h"
@@ -131,24 +132,20 @@ int runAnalysis(const Parsed& args, bool isReport) {
       return kExitOk;
     }
 
-    std::FILE* f = std::fopen(a.file->c_str(), "wb");
-    if (!f) {
-      line(stderr, text::message(text::MsgReportError));
+    analysis::ReportFile file;
+    if (!file.open(*a.file)) {
+      line(stderr, text::message(text::MsgReportError) + "\n" + file.reason());
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExporting));
     {
-      analysis::ReportWriter writer(f, a.csv ? analysis::ReportLayout::CommaSeparated : analysis::ReportLayout::Text);
-      try {
-        analysis::WriteStandaloneReport(writer, dm, state, currency, Formats{});
-      } catch (...) {
-        std::fclose(f);
-        throw;
-      }
+      analysis::ReportWriter writer(file.stream(),
+                                    a.csv ? analysis::ReportLayout::CommaSeparated : analysis::ReportLayout::Text);
+      analysis::WriteStandaloneReport(writer, dm, state, currency, Formats{});
     }
-    const bool written = std::ferror(f) == 0;
-    if (std::fclose(f) != 0 || !written) {
-      line(stderr, text::message(text::MsgReportError));
+    // A report cut short (a full disk) is no report: the old file stays.
+    if (!file.commit()) {
+      line(stderr, text::message(text::MsgReportError) + "\n" + file.reason());
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExported) + *a.file + "\"");

@@ -39,7 +39,9 @@ const Option kBy{.name = "--by",
                  .needs = "a grouping",
                  .help = "before the total, one line per group, \"name<TAB>amount\": month (ascending, "
                          "YYYY-MM), category1..category4, account-to, account-from, currency (by "
-                         "descending amount)",
+                         "descending amount). The groups are summed exactly; the total line keeps the "
+                         "handheld's single precision, as the filter panel shows it, so on many "
+                         "transactions the groups' sum and the total may differ",
                  .kind = ValueKind::Word,
                  .choices = "month category1 category2 category3 category4 account-to account-from currency",
                  .check = checkGrouping};

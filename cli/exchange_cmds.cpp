@@ -13,14 +13,17 @@
 namespace quillet::cli {
 namespace {
 
-// The sync software's user of the ID, found as the window finds it; prints why not.
-std::optional<exchange::PalmUser> findUser(const exchange::PalmDesktop& palm, bool needInstall, std::uint32_t id,
-                                           int& exitStatus) {
+// The sync software's user of the ID, found as the window finds it (both libraries, as the
+// window asks for its automatic type); prints why not, naming what is missing.
+std::optional<exchange::PalmUser> findUser(const exchange::PalmDesktop& palm, std::uint32_t id, int& exitStatus) {
   exitStatus = kExitUsage;
-  if (!palm.HasUserData() || (needInstall && !palm.HasInstallAide())) {
+  if (!palm.Found()) {
+    std::string missing;
+    if (!palm.HasUserData()) missing = exchange::kUserDataLibrary;
+    if (!palm.HasInstallAide())
+      missing += (missing.empty() ? std::string() : std::string(" and ")) + exchange::kInstallAideLibrary;
     line(stderr, std::string("quillet-cli: no sync software: the \"DesktopPath\" and \"Path\" values of the key ") +
-                     exchange::kPalmDesktopKey + " name no folder holding " + exchange::kUserDataLibrary +
-                     (needInstall ? std::string(" and ") + exchange::kInstallAideLibrary : std::string()));
+                     exchange::kPalmDesktopKey + " name no folder holding " + missing);
     return std::nullopt;
   }
   std::optional<exchange::PalmUser> found;
@@ -48,12 +51,12 @@ int runExchange(bool isImport, const Parsed& args) {
   if (user) {
     palm.Probe();
     int status = kExitOk;
-    palmUser = findUser(palm, !isImport, *user, status);
+    palmUser = findUser(palm, *user, status);
     if (!palmUser) return status;
     if (isImport) {
       folder = palm.BackupFolder(palmUser->Directory);
       if (!folder) {
-        line(stderr, "quillet-cli: no sync software: its root folder is not an absolute path");
+        line(stderr, "quillet-cli: " + exchange::RootFolderUnusableText(palm.RootDirectory()));
         return kExitUsage;
       }
     }

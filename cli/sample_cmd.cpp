@@ -13,6 +13,7 @@
 #include "exchange/palmdesktop.h"
 #include "exchange/transfer.h"
 #include "store/datetime.h"
+#include "store/filelock.h"
 #include "text/codepage.h"
 
 namespace quillet::cli {
@@ -217,7 +218,7 @@ int runSample(const Parsed& args) {
 
   {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a folder that exists already is fine
+    (void)makePrivateFolders(folder);  // a folder that exists already is fine; new ones are private
     if (!std::filesystem::is_directory(folder, ec)) {
       line(stderr, "quillet-cli: cannot make the folder " + folder);
       return kExitUsage;

@@ -1,10 +1,22 @@
 #include "exchange/automatic.h"
 
+#include <stdexcept>
+
 #include "pdb/container.h"
 #include "text/messages.h"
+#include "text/reasons.h"
 
 namespace quillet::exchange {
 namespace {
+
+constexpr text::Bilingual kNotTakenText{
+    "the sync software's install service did not take the file; it is kept at %s",
+    "служба установки программы синхронизации не приняла файл; он сохранён в %s"};
+constexpr text::Bilingual kNameCutText{
+    "the user's name fills its 1024-byte buffer and may be cut, so nothing was handed over; it is kept "
+    "at %s",
+    "имя пользователя заполняет свой буфер в 1024 байта и может быть обрезано, поэтому ничего не "
+    "передано; файл сохранён в %s"};
 
 // Passes everything on; removes the private folder once the last file is handed over,
 // before the final status, as the export's own temporary folder is removed.
@@ -17,7 +29,8 @@ class FolderRemovingUi : public ExchangeUi {
   void beep() override { inner_.beep(); }
   void afterImport() override { inner_.afterImport(); }
   void afterExport() override {
-    (void)folder_.remove();
+    // Files that could not be handed over stay there, as their error texts said.
+    (void)folder_.removeIfEmpty();
     inner_.afterExport();
   }
 
@@ -31,7 +44,10 @@ class InstallHandlerScope {
  public:
   explicit InstallHandlerScope(const PalmDesktop& palmDesktop) {
     pdb::setInstallHandler([&palmDesktop](const std::string& user, const std::string& path) {
-      (void)palmDesktop.InstallFile(user, path);
+      // A name that fills its buffer may have been cut: the service would look for
+      // another user, or none.
+      if (user.size() >= kUserNameBufferSize - 1) throw std::runtime_error(text::fill(kNameCutText, path));
+      if (!palmDesktop.InstallFile(user, path)) throw std::runtime_error(text::fill(kNotTakenText, path));
     });
   }
   ~InstallHandlerScope() { pdb::setInstallHandler(nullptr); }
@@ -49,7 +65,7 @@ int exportToInstallService(TDM& dm, const PalmDesktop& palmDesktop, const std::s
     constexpr int kTables = 10;
     for (int i = 0; i < kTables; ++i) {
       ui.status(text::message(text::exportStatusEntry(i)));
-      ui.error(text::message(text::exportErrorEntry(i)));
+      ui.error(text::message(text::exportErrorEntry(i)) + "\n" + text::pick(text::kReasonNoPrivateFolder));
     }
     ui.afterExport();
     ui.status(text::message(text::MsgExportFinishedAuto));
@@ -58,7 +74,12 @@ int exportToInstallService(TDM& dm, const PalmDesktop& palmDesktop, const std::s
   }
   InstallHandlerScope handler(palmDesktop);
   FolderRemovingUi removing(ui, folder);
-  return exportToFolder(dm, folder.path(), userName, removing);
+  try {
+    return exportToFolder(dm, folder.path(), userName, removing);
+  } catch (...) {
+    (void)folder.removeIfEmpty();  // what was not handed over stays, as its error text said
+    throw;
+  }
 }
 
 }  // namespace quillet::exchange

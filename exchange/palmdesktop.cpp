@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "exchange/folders.h"
 #include "exchange/registry.h"
+#include "text/reasons.h"
 
 namespace quillet::exchange {
 namespace {
@@ -32,6 +34,9 @@ void* loadPalmLibrary(const std::string& folder, const char* fileName, std::stri
   if (folder.empty() || folder.front() != kSeparator) return nullptr;
   const std::string path = JoinPath(folder, fileName);
   if (path.size() >= kFolderBufferSize) return nullptr;
+  // dlopen reads whatever the name gives: a FIFO would hold it for ever.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle) loadedPath = path;
   return handle;
@@ -43,6 +48,15 @@ std::string bufferText(const char* buffer, std::size_t size) {
 }
 
 }  // namespace
+
+std::string RootFolderUnusableText(const std::string& root) {
+  static constexpr text::Bilingual kText{
+      "PalmDesktop is installed, but its root folder of the users' folders (\"%s\") is not an absolute "
+      "path: nothing was read",
+      "PalmDesktop установлен, но его корневая папка пользователей («%s») задана не полным путём: ничего "
+      "не прочитано"};
+  return text::fill(kText, root);
+}
 
 std::string UserIdText(std::uint32_t id) {
   char text[16];
@@ -180,8 +194,7 @@ std::optional<std::string> PalmDesktop::BackupFolder(const std::string& userDire
 
 bool PalmDesktop::InstallFile(const std::string& userName, const std::string& path) const {
   if (!installAide_) return false;
-  (void)installFile_(userName.c_str(), path.c_str());
-  return true;
+  return installFile_(userName.c_str(), path.c_str()) == 0;
 }
 
 std::string SystemTempFolder() {
@@ -195,6 +208,16 @@ PrivateTempFolder::PrivateTempFolder(const std::string& prefix) {
 }
 
 PrivateTempFolder::~PrivateTempFolder() { (void)remove(); }
+
+bool PrivateTempFolder::removeIfEmpty() {
+  if (path_.empty()) return true;
+  if (::rmdir(path_.c_str()) == 0) {
+    path_.clear();
+    return true;
+  }
+  path_.clear();  // kept with what it holds
+  return false;
+}
 
 bool PrivateTempFolder::remove() {
   if (path_.empty()) return true;

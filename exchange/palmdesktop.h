@@ -28,6 +28,11 @@ struct PalmUser {
   std::string Directory;  // at most kFolderBufferSize - 1 bytes
 };
 
+// The sync software was found but its root folder of the users' folders is relative or
+// empty, so no backup folder can be named: the text says so, with the root as given, in the
+// set in force.
+std::string RootFolderUnusableText(const std::string& root);
+
 // "%08lX": the ID as eight upper-case hexadecimal digits.
 std::string UserIdText(std::uint32_t id);
 // Reads an ID as the status text shows it: one to eight hexadecimal digits.
@@ -66,7 +71,8 @@ class PalmDesktop {
   // path (a relative or empty root would name a folder below the working folder or the
   // file system's root).
   std::optional<std::string> BackupFolder(const std::string& userDirectory) const;
-  // Hands a file to the install service; false without Instaide.dll.
+  // Hands a file to the install service; false without Instaide.dll or when the service
+  // reports that it did not take the file (no such user, a file it cannot copy).
   bool InstallFile(const std::string& userName, const std::string& path) const;
 
  private:
@@ -96,6 +102,9 @@ class PrivateTempFolder {
   const std::string& path() const { return path_; }
   // Removes the folder now; false when something of it is left.
   bool remove();
+  // Removes the folder when it holds nothing; otherwise lets it go with what it holds (the
+  // files the user was told are kept there). False when it was kept.
+  bool removeIfEmpty();
 
  private:
   std::string path_;

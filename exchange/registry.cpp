@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/filelock.h"
+
 namespace quillet::exchange {
 namespace {
 
@@ -131,7 +133,8 @@ bool parseHex(const std::string& s, std::string& out) {
 // Whole regular file of at most kMaxSettingsFileSize bytes; empty text otherwise.
 std::string readSmallFile(const std::string& path) {
   std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never blocking: a FIFO planted under the name would otherwise hold the open for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return text;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
@@ -174,8 +177,9 @@ std::string SettingsKey::FileOf(const std::string& keyPath) { return ConfigHome(
 SettingsKey::SettingsKey(const std::string& keyPath, bool create)
     : folder_(ConfigHome() + "/" + keyPath), file_(folder_ + "/" + kFileName) {
   if (create) {
+    // Private whatever the umask, as the store's folders are.
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
+    (void)makePrivateFolders(folder_);
     if (!std::filesystem::is_directory(folder_, ec))
       throw SettingsError("Failed to create key " + keyPath);
   }

@@ -7,6 +7,7 @@
 #include "pdb/records.h"
 #include "store/schema.h"
 #include "text/messages.h"
+#include "text/reasons.h"
 
 namespace quillet::exchange {
 namespace {
@@ -14,6 +15,13 @@ namespace {
 constexpr int kTableCount = 10;
 
 using text::message;
+
+constexpr text::Bilingual kNoFolderGivenText{"no folder given: nothing was read or written",
+                                             "папка не указана: ничего не прочитано и не записано"};
+constexpr text::Bilingual kNoUserNameText{
+    "the sync software gives this user no name, so nothing was handed over; it is kept at %s",
+    "программа синхронизации не сообщила имя этого пользователя, поэтому ничего не передано; файл "
+    "сохранён в %s"};
 
 // The decoders cancel a row they could not finish; make sure of it, since a pending row
 // would be posted by whatever next moves or refilters the view.
@@ -36,7 +44,11 @@ std::string HandheldFileName(int table) { return HandheldDatabaseName(table) + "
 ImportAborted::ImportAborted(const std::string& cause)
     : StoreError(std::string(kImportAbortedText) + (cause.empty() ? std::string() : "\n" + cause)) {}
 
+NoFolderGiven::NoFolderGiven() : std::invalid_argument(text::pick(kNoFolderGivenText)) {}
+
 int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui) {
+  // An empty folder would name the working folder: nothing is emptied.
+  if (folder.empty()) throw NoFolderGiven();
   ui.status(message(text::MsgClearing));
   try {
     dm.BeginReplaceAll();
@@ -62,7 +74,7 @@ int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui) {
       } catch (const std::exception& e) {
         dropPendingRow(dm.DataView(i));
         detail = e.what();
-        if (detail.empty()) detail = "unknown error";
+        if (detail.empty()) detail = text::pick(text::kReasonUnknown);
       }
       if (dm.Database->TransactionLost()) throw StoreError(detail.empty() ? "the transaction was lost" : detail);
       if (!ok) {
@@ -102,8 +114,12 @@ int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui) {
 
 int exportToFolder(TDM& dm, const std::string& folder, const std::optional<std::string>& installUser,
                    ExchangeUi& ui) {
+  // An empty folder would name the working folder: nothing is written.
+  if (folder.empty()) throw NoFolderGiven();
   // Texts left from an earlier export belong to no table of this one.
   (void)pdb::takeExportWarnings();
+  // The install service finds its user by name: with none, no file can be handed over.
+  const bool handOffImpossible = installUser && installUser->empty();
 
   int failed = 0;
   {
@@ -120,9 +136,15 @@ int exportToFolder(TDM& dm, const std::string& folder, const std::optional<std::
         const int count = dm.DataView(i).RecordCount();
         ok = pdb::exportPdb(path.c_str(), name.c_str(), "DATA", "IDql", count, layout.size, layout.data,
                             installUser ? installUser->c_str() : nullptr) == 0;
+        if (!ok) {
+          detail = pdb::createFailureReason();
+        } else if (handOffImpossible) {
+          ok = false;
+          detail = text::fill(kNoUserNameText, path);
+        }
       } catch (const std::exception& e) {
         detail = e.what();
-        if (detail.empty()) detail = "unknown error";
+        if (detail.empty()) detail = text::pick(text::kReasonUnknown);
       }
       if (!ok) {
         ++failed;

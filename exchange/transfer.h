@@ -3,6 +3,7 @@
 // The caller decides whether to run them (confirmation questions) and where the files lie
 // (folder rules); these run the steps between, in the fixed table order.
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "store/datamodule.h"
@@ -39,6 +40,13 @@ class ImportAborted : public StoreError {
   explicit ImportAborted(const std::string& cause);
 };
 
+// An empty folder text given to the import or the export (it would name the working
+// folder): raised before anything is emptied or written.
+class NoFolderGiven : public std::invalid_argument {
+ public:
+  NoFolderGiven();
+};
+
 // The handheld file of table 0..9 in the fixed order: "QL_" + table + ".pdb".
 std::string HandheldFileName(int table);
 // Its database name: "QL_" + table.
@@ -54,14 +62,16 @@ std::string HandheldDatabaseName(int table);
 // ImportAborted is raised after the old data has been put back (the final status and
 // beep are then left out). A failed compaction after the commit is told as a warning (the
 // data is saved and the store open again). Batch mode is switched off on every path.
+// An empty folder raises NoFolderGiven before anything is emptied.
 // Returns the number of files that were not read completely.
 int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui);
 
 // Writes the ten tables into the folder as handheld files; with installUser each written
 // file is handed to the install service for that user and deleted (automatic exchange).
 // Every file that cannot be written is reported with its table's error text and the export
-// goes on; so is a file that cannot be handed over (no install service, or the service
-// failed), and that file is then kept. Each file is written under a temporary name, synced
+// goes on, with a line saying why; so is a file that cannot be handed over (no install
+// service, the service failed, or an empty user name, for which no call is made), and that
+// file is then kept where it was written. An empty folder raises NoFolderGiven. Each file is written under a temporary name, synced
 // and renamed into place; temporary files an interrupted export left in the folder are
 // removed. Returns the number of files that were not written.
 int exportToFolder(TDM& dm, const std::string& folder, const std::optional<std::string>& installUser,

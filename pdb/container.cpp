@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "store/filelock.h"
+#include "text/reasons.h"
 
 namespace quillet::pdb {
 
@@ -41,7 +42,7 @@ void putBe32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v);
 }
 
-std::string systemText(int err) { return std::strerror(err); }
+std::string systemText(int err) { return text::systemReason(err); }
 
 // ---------------------------------------------------------------- reading
 
@@ -68,24 +69,10 @@ class MemorySource : public Source {
 };
 
 std::string g_openFailure;
+std::string g_createFailure;
 
 // Why a path cannot be read, in the words the import shows under its error text.
-std::string openFailureText(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return "no such file";
-    case EACCES:
-    case EPERM:
-      return "permission denied";
-    case EISDIR:
-      return "is a folder";
-    case ELOOP:
-      return "not a regular file (a loop of symbolic links)";
-    default:
-      return systemText(err);
-  }
-}
+std::string openFailureText(int err) { return text::systemReason(err); }
 
 // The reader's stream buffer, kept from one file to the next (one file is read at a time;
 // a walk started inside another gets a buffer of its own).
@@ -101,14 +88,14 @@ class FileSource : public Source {
     if (!path) return refuse("no file name");
     struct stat st {};
     if (::stat(path, &st) != 0) return refuse(openFailureText(errno));
-    if (S_ISDIR(st.st_mode)) return refuse("is a folder");
-    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
+    if (S_ISDIR(st.st_mode)) return refuse(text::pick(text::kReasonIsFolder));
+    if (!S_ISREG(st.st_mode)) return refuse(text::pick(text::kReasonNotRegular));
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return refuse(openFailureText(errno));
     // The name may have been given to something else since it was looked at.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      return refuse("not a regular file");
+      return refuse(text::pick(text::kReasonNotRegular));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file_ = ::fdopen(fd, "rb");
@@ -314,7 +301,10 @@ class OutputFile {
   bool create(const std::string& path) {
     struct stat st {};
     bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return false;
+    if (exists && !S_ISREG(st.st_mode)) {
+      g_createFailure = text::pick(S_ISDIR(st.st_mode) ? text::kReasonIsFolder : text::kReasonNotRegular);
+      return false;
+    }
     mode_t mode;
     if (exists) {
       mode = st.st_mode & 07777;
@@ -330,7 +320,11 @@ class OutputFile {
     removeDeadFiles(folder_, prefix, "");
     std::string temp;
     fd_ = createLockedPrivateFile(folder_, prefix, "", temp);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+      const int e = errno;
+      g_createFailure = text::pick(text::kReasonCannotCreate) + std::string(": ") + systemText(e);
+      return false;
+    }
     tempPath_ = temp;
     finalPath_ = path;
     mode_ = mode;
@@ -415,6 +409,8 @@ int currentRecordIndex() { return g_currentRecord; }
 
 const std::string& openFailureReason() { return g_openFailure; }
 
+const std::string& createFailureReason() { return g_createFailure; }
+
 int importPdb(const char* path, const OnRecord& onRecord) {
   FileSource source;
   g_openFailure.clear();
@@ -459,6 +455,7 @@ int exportPdb(const char* path, const char* name, const char* type, const char* 
                       " a handheld file can hold");
   }
   const std::uint32_t count = nrecords > 0 ? static_cast<std::uint32_t>(nrecords) : 0;
+  g_createFailure = text::pick(text::kReasonCannotCreate);
   if (!path) return -1;
   OutputFile out;
   if (!out.create(path)) return -1;

@@ -46,6 +46,10 @@ int importPdbMemory(const std::uint8_t* data, std::size_t size, const OnRecord& 
 // folder", "permission denied", "not a regular file" or the system's text.
 const std::string& openFailureReason();
 
+// Why the last exportPdb that returned -1 could not create its file ("is a folder", "not a
+// regular file", or that no file can be created in the folder and the system's reason).
+const std::string& createFailureReason();
+
 // Index of the record importPdb is delivering, -1 outside a walk; the record layouts name
 // it in their error texts.
 int currentRecordIndex();

@@ -34,18 +34,14 @@ float BalanceTotalIn(TDM& dm, std::int32_t currency) {
   }
   trans.First();
 
-  const TField& amount = *dm.BalanceTransAMOUNT;
-  const TField& currencyId = *dm.BalanceTransCURRENCY_ID;
-  const TField& ownRate = *dm.BalanceTransCURRENCY_RATE;
-  const TField& ownCurrency = *dm.BalanceTransFOWNCURRENCY;
-  const TField& lookedUp = *dm.BalanceTransLookupCurrencyRate;
   CurrencyTotal total(currency, *rate);
-  while (!trans.Eof()) {
-    const bool own = ownCurrency.AsBoolean();
-    total.add(amount.AsFloat(), currencyId.AsInteger(), own, own ? ownRate.AsFloat() : 0.0,
-              [&] { return lookedUp.AsFloat(); });
-    trans.Next();
-  }
+  trans.WalkHeldRows({dm.BalanceTransAMOUNT, dm.BalanceTransCURRENCY_ID, dm.BalanceTransCURRENCY_RATE,
+                      dm.BalanceTransFOWNCURRENCY, dm.BalanceTransLookupCurrencyRate},
+                     [&](const ViewRow& row) {
+                       const bool own = row.asBoolean(3);
+                       total.add(row.asFloat(0), row.asInteger(1), own, own ? row.asFloat(2) : 0.0,
+                                 [&] { return row.asFloat(4); });
+                     });
   return total.total();
 }
 

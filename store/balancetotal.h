@@ -32,26 +32,13 @@ class CurrencyTotal {
   // it is asked only when the kept factor is for another currency.
   template <typename RateOf>
   void add(double amount, std::int32_t currency, bool ownCurrency, double ownRate, RateOf&& rateOf) {
-    double next;
-    if (currency == chosen_ && !ownCurrency) {
-      next = static_cast<double>(total_) + amount;
-    } else if (ownCurrency) {
-      next = ownRate * amount / static_cast<double>(rate_) + static_cast<double>(total_);
-    } else {
-      if (!cached_ || currency != cacheId_) {
-        cacheFactor_ = static_cast<float>(static_cast<double>(rateOf()) / static_cast<double>(rate_));
-        cacheId_ = currency;
-        cached_ = true;
-      }
-      next = amount * static_cast<double>(cacheFactor_) + static_cast<double>(total_);
-    }
-    total_ = static_cast<float>(next);
+    total_ = static_cast<float>(converted(amount, currency, ownCurrency, ownRate, rateOf) + static_cast<double>(total_));
   }
 
   float total() const { return total_; }
 
-  // ---- Sums by group: one transaction's amount in the chosen currency, converted by the
-  // steps add() takes (the same kept factor), before it joins any sum.
+  // One transaction's amount in the chosen currency, before it joins any sum (add() adds
+  // exactly this; sums by group use it with the same kept factor).
   template <typename RateOf>
   double converted(double amount, std::int32_t currency, bool ownCurrency, double ownRate, RateOf&& rateOf) {
     if (currency == chosen_ && !ownCurrency) return amount;
@@ -63,7 +50,6 @@ class CurrencyTotal {
     }
     return amount * static_cast<double>(cacheFactor_);
   }
-  // ---- end of sums by group
 
   std::int32_t chosenCurrency() const { return chosen_; }
   float chosenRate() const { return rate_; }

@@ -27,6 +27,19 @@ Statement::Statement(sqlite3* db, const std::string& sql) {
   }
 }
 
+Statement Statement::single(sqlite3* db, const std::string& sql, const std::string& onTrailing, bool persistent) {
+  Statement statement;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1, persistent ? SQLITE_PREPARE_PERSISTENT : 0,
+                         &statement.stmt_, &tail) != SQLITE_OK) {
+    std::string message = sqlite3_errmsg(db);
+    throw StoreError(message);  // statement finalizes what the engine left
+  }
+  for (; tail && *tail; ++tail)
+    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r') throw StoreError(onTrailing);
+  return statement;
+}
+
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 void Statement::adopt(sqlite3_stmt* stmt) {
@@ -68,6 +81,7 @@ const char* sqlType(FieldType type) {
   }
   return "";
 }
+
 
 // Runs one or more statements on a connection; raises with the engine's text.
 void execOn(sqlite3* db, const std::string& sql) {
@@ -208,6 +222,17 @@ void TKADaoDatabase::SetActive(bool active) {
     if (created && lock_.held()) ::unlink(path.c_str());
     lock_.release();
   };
+  // Any other empty file is no store: the engine would write a new database's first page
+  // into it at the first transaction, so it is refused before the engine sees it.
+  if (!create) {
+    struct stat now {};
+    const bool empty = lock_.held() ? ::fstat(lock_.fd(), &now) == 0 && now.st_size == 0
+                                    : ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_size == 0;
+    if (empty) {
+      giveUp();
+      throw StoreError(NotAStoreMessage(path, "the file is empty"));
+    }
+  }
 
   // A store the user may not write is opened for reading only (even where the system
   // would let this user write it), so that nothing is written into it.
@@ -264,6 +289,23 @@ void TKADaoDatabase::SetActive(bool active) {
   Database = path;
   transactionDepth_ = 0;
   if (lock_.held() && !readOnly) removeDeadCopies(path);
+}
+
+std::string NotAStoreMessage(const std::string& path, const std::string& why) {
+  return path + " is not a Quillet store (" + why + "); it was left as it is";
+}
+
+bool TKADaoDatabase::HasTable(const std::string& tableName) const {
+  if (!db_) return false;
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(st, 1, tableName.c_str(), -1, SQLITE_TRANSIENT);
+    found = sqlite3_step(st) == SQLITE_ROW;
+  }
+  sqlite3_finalize(st);
+  return found;
 }
 
 bool TKADaoDatabase::EmptyTable(const std::string& tableName) noexcept {

@@ -31,6 +31,10 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // Prepares sql as exactly one statement: anything after it but white space (a second
+  // statement smuggled in through a filter expression) raises StoreError(onTrailing).
+  static Statement single(sqlite3* db, const std::string& sql, const std::string& onTrailing, bool persistent);
+
   sqlite3_stmt* get() const { return stmt_; }
   void adopt(sqlite3_stmt* stmt);  // takes ownership of a statement prepared elsewhere
   explicit operator bool() const { return stmt_ != nullptr; }
@@ -38,6 +42,9 @@ class Statement {
  private:
   sqlite3_stmt* stmt_ = nullptr;
 };
+
+// "<path> is not a Quillet store (<why>); it was left as it is".
+std::string NotAStoreMessage(const std::string& path, const std::string& why);
 
 class TKADaoDatabase {
  public:
@@ -66,6 +73,9 @@ class TKADaoDatabase {
   bool Active() const { return db_ != nullptr; }
   // The open store cannot be written (ReadOnly, or a file the user may not write).
   bool IsReadOnly() const;
+
+  // The open store has a table of that name.
+  bool HasTable(const std::string& tableName) const;
 
   // "DELETE FROM [table];" — false when the engine refused it (the error is swallowed).
   bool EmptyTable(const std::string& tableName) noexcept;

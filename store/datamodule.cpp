@@ -110,6 +110,10 @@ void TDM::DataModuleCreate() {
   StoreBusy = true;
   opened_ = false;
   Database->SetActive(true);
+  // Some other database is refused before a view or a statement could write into it.
+  for (const auto& table : StoreSchema())
+    if (!Database->HasTable(table.name))
+      throw StoreError(NotAStoreMessage(Database->Database, "it has no table " + table.name));
   AllFilters->Open();
   for (int i = 0; i < 10; ++i) DataView(i).Open();
   BalanceTrans->Open();
@@ -183,11 +187,32 @@ void TDM::ApplyCustomNames() {
   }
 }
 
+namespace {
+
+// Once the engine has rolled the transaction back by itself (a full disk, an I/O error), a
+// further statement would run on its own and be saved at once: the deletions stop there.
+void throwIfTransactionLost(const TKADaoDatabase& db, const char* table) {
+  if (db.TransactionLost())
+    throw StoreError(std::string("the store could not be emptied (") + table +
+                     "): the engine rolled the changes back by itself");
+}
+
+}  // namespace
+
 void TDM::EmptyAllTables() {
   // One transaction for the ten deletions: one write to disk instead of ten. A table that
-  // cannot be emptied keeps its rows; the others are emptied all the same.
+  // cannot be emptied keeps its rows; the others are emptied all the same, unless the
+  // engine gave the whole transaction up, which keeps every row.
   Database->BeginTransaction();
-  for (const char* table : kDataTables) Database->EmptyTable(table);
+  try {
+    for (const char* table : kDataTables) {
+      Database->EmptyTable(table);
+      throwIfTransactionLost(*Database, table);
+    }
+  } catch (...) {
+    RollbackReplaceAll();
+    throw;
+  }
   Database->CommitTransaction();
   Reopen();
 }
@@ -195,8 +220,16 @@ void TDM::EmptyAllTables() {
 void TDM::BeginReplaceAll() {
   Database->BeginTransaction();
   try {
-    for (const char* table : kDataTables) Database->EmptyTable(table);
-    if (Database->TransactionLost()) throw StoreError("the store could not be emptied");
+    // Every deletion is checked at once: one that fails, or an engine that gave the
+    // transaction up, leaves every table with every row.
+    for (const char* table : kDataTables) {
+      try {
+        Database->exec(std::string("DELETE FROM [") + table + "];");
+      } catch (const StoreError& e) {
+        throw StoreError(std::string("the store could not be emptied (") + table + "): " + e.what());
+      }
+      throwIfTransactionLost(*Database, table);
+    }
     for (int i = 0; i < 10; ++i) {
       if (DataView(i).Active()) DataView(i).Refresh();
     }

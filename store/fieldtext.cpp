@@ -1,7 +1,7 @@
 #include "store/fieldtext.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "store/datetime.h"
@@ -13,10 +13,11 @@ std::string FloatText(double value, const std::string& decimalSeparator) {
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";
 
-  // 15 significant digits, then decide between fixed and scientific notation.
+  // 15 significant digits, then decide between fixed and scientific notation. std::to_chars
+  // writes '.' whatever the C library's locale, which the trimming below relies on.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
-  std::string s(buf);
+  const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  std::string s(buf, written.ptr);
   const bool negative = s[0] == '-';
   if (negative) s.erase(0, 1);
   const auto ePos = s.find('e');
@@ -59,9 +60,11 @@ std::string FormatFloat(double value, const std::string& pattern, const std::str
     }
   }
 
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, std::fabs(value));
-  std::string s(buf);
+  // Room for the 309 integer digits of the largest double and every fraction digit.
+  std::string s(static_cast<std::size_t>(320 + maxFrac), '\0');
+  const auto written =
+      std::to_chars(s.data(), s.data() + s.size(), std::fabs(value), std::chars_format::fixed, maxFrac);
+  s.resize(static_cast<std::size_t>(written.ptr - s.data()));
   std::string whole = s, frac;
   if (const auto dot = s.find('.'); dot != std::string::npos) {
     whole = s.substr(0, dot);
@@ -96,6 +99,16 @@ std::string pad(int v, int width) {
   return s;
 }
 
+// Whether an A or a outside quoted text asks for the 12-hour clock ('' is a quote, not a quoting).
+bool hasAmPmMarker(const std::string& pattern) {
+  bool quoted = false;
+  for (char c : pattern) {
+    if (c == '\'') quoted = !quoted;  // '' toggles twice: no change
+    else if (!quoted && (c == 'A' || c == 'a')) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FormatDateTime(double dayCount, const std::string& pattern) {
@@ -103,8 +116,7 @@ std::string FormatDateTime(double dayCount, const std::string& pattern) {
   // 30 December 1899 was a Saturday; index 0 is Monday.
   const auto dayIndex = static_cast<long long>(std::floor(dayCount));
   const int weekday = static_cast<int>(((dayIndex + 5) % 7 + 7) % 7);
-  const bool ampm = pattern.find("AP") != std::string::npos || pattern.find("ap") != std::string::npos ||
-                    pattern.find('A') != std::string::npos || pattern.find('a') != std::string::npos;
+  const bool ampm = hasAmPmMarker(pattern);
 
   std::string out;
   const std::size_t n = pattern.size();

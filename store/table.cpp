@@ -44,6 +44,32 @@ bool sameValue(const Variant& a, const Variant& b) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- ViewRow
+
+ViewRow::Raw ViewRow::column(sqlite3_stmt* statement, int col) {
+  Raw r;
+  switch (sqlite3_column_type(statement, col)) {
+    case SQLITE_INTEGER:
+      r.kind = Variant::Kind::Integer;
+      r.i = sqlite3_column_int64(statement, col);
+      break;
+    case SQLITE_FLOAT:
+      r.kind = Variant::Kind::Float;
+      r.f = sqlite3_column_double(statement, col);
+      break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(statement, col));
+      r.kind = Variant::Kind::Text;
+      r.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, col)));
+      break;
+    }
+    default:
+      break;
+  }
+  return r;
+}
+
 // ---------------------------------------------------------------- TKADaoTable
 
 TKADaoTable::TKADaoTable(TKADaoDatabase& database, std::string name, std::string tableName,
@@ -132,39 +158,25 @@ void TKADaoTable::readCells(sqlite3_stmt* st, Cell* cells, Block& block) const {
   for (std::size_t c = 0; c < ncols; ++c) {
     const int col = static_cast<int>(c) + 1;
     Cell& cell = cells[c];
-    switch (sqlite3_column_type(st, col)) {
-      case SQLITE_INTEGER:
-        cell.kind = Variant::Kind::Integer;
-        cell.i = sqlite3_column_int64(st, col);
-        break;
-      case SQLITE_FLOAT:
-        cell.kind = Variant::Kind::Float;
-        cell.f = sqlite3_column_double(st, col);
-        break;
-      case SQLITE_TEXT:
-      case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        const int n = sqlite3_column_bytes(st, col);
-        cell.kind = Variant::Kind::Text;
+    const ViewRow::Raw r = ViewRow::column(st, col);
+    cell.kind = r.kind;
+    switch (r.kind) {
+      case Variant::Kind::Integer: cell.i = r.i; break;
+      case Variant::Kind::Float: cell.f = r.f; break;
+      case Variant::Kind::Text:
         cell.text = static_cast<std::uint32_t>(block.texts.size());
-        block.texts.emplace_back(p ? p : "", static_cast<std::size_t>(n));
+        block.texts.emplace_back(r.text);
         break;
-      }
-      default:
-        cell = Cell{};
-        break;
+      case Variant::Kind::Empty: cell = Cell{}; break;
     }
   }
 }
 
 void TKADaoTable::readAllRows() {
   // A re-read view is about to be shown, so its rows and values are read in one pass.
-  std::string sql = "SELECT rowid";
-  for (const auto& c : columns_) sql += ", " + quoted(c.name);
-  sql += " FROM " + quoted(tableName_);
-  if (filtered_ && !filter_.empty()) sql += " WHERE (" + filter_ + ")";
-  sql += orderClause();
-  Statement all(db_->handle(), sql);
+  std::string what = "rowid";
+  for (const auto& c : columns_) what += ", " + quoted(c.name);
+  Statement all = prepareSelect(what, false, true);
   sqlite3_stmt* st = all.get();
   const std::size_t ncols = columns_.size();
   std::vector<std::int64_t> rowids;
@@ -295,26 +307,23 @@ Variant& TKADaoTable::pendingRef(int column) {
   return pending_[static_cast<std::size_t>(column)];
 }
 
-void TKADaoTable::readRows() {
+std::string TKADaoTable::selectSql(const std::string& what, bool viewOrder) const {
+  std::string sql = "SELECT " + what + " FROM " + quoted(tableName_);
+  if (filtered_ && !filter_.empty()) sql += " WHERE (" + filter_ + ")";
+  sql += viewOrder ? orderClause() : std::string(" ORDER BY rowid");
+  return sql;
+}
+
+Statement TKADaoTable::prepareSelect(const std::string& what, bool persistent, bool viewOrder) const {
   sqlite3* db = db_->handle();
   if (!db) throw StoreError(name_ + ": Database is not open");
+  return Statement::single(db, selectSql(what, viewOrder), name_ + ": Invalid filter expression: " + filter_,
+                           persistent);
+}
 
-  std::string sql = "SELECT rowid FROM " + quoted(tableName_);
-  if (filtered_ && !filter_.empty()) sql += " WHERE (" + filter_ + ")";
-  sql += orderClause();
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1, SQLITE_PREPARE_PERSISTENT, &raw, &tail) !=
-      SQLITE_OK) {
-    std::string message = sqlite3_errmsg(db);
-    sqlite3_finalize(raw);
-    throw StoreError(message);
-  }
-  Statement rowids;
-  rowids.adopt(raw);
-  for (; tail && *tail; ++tail)
-    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r')
-      throw StoreError(name_ + ": Invalid filter expression: " + filter_);
+void TKADaoTable::readRows() {
+  Statement rowids = prepareSelect("rowid", true, true);
+  sqlite3* db = db_->handle();
 
   if (!blockStmt_) {
     // Prepared now so that a missing column is reported when the view opens.

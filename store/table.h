@@ -3,6 +3,7 @@
 // current row, one field object per column, lookup fields and an optional filter.
 // A view holds the rows it has read; writing goes through to the table at once.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 namespace quillet {
 
 class TKADaoTable;
+class TField;
 
 namespace detail {
 // One stored value as a view holds it.
@@ -119,6 +121,7 @@ class TField {
 
  private:
   friend class TKADaoTable;
+  friend class ViewRow;
   TField(TKADaoTable& view, std::string name, std::string fieldName, FieldType type, int size, int column);
   Variant lookupFor(const Variant& key) const;
   void resolveLookup() const;
@@ -143,6 +146,42 @@ class TField {
 
 // Text form of the current row's value of a field, for reports.
 std::string FieldText(const TField& field, const Formats& formats);
+
+// One row of a walk over a view (TKADaoTable::WalkRows, WalkHeldRows): the chosen fields'
+// values, read by the fields' own rules. Lookup fields are looked up only when asked for.
+// Valid only inside the call that received it.
+class ViewRow {
+ public:
+  std::size_t size() const { return plan_->size(); }
+  Variant value(std::size_t i) const;    // as TField::AsVariant
+  double asFloat(std::size_t i) const;   // as TField::AsFloat: empty reads 0.0
+  std::int32_t asInteger(std::size_t i) const;  // as TField::AsInteger: empty reads 0
+  bool asBoolean(std::size_t i) const;   // as TField::AsBoolean: empty reads false
+  // Text that is not a number raises ConvertError in the numeric reads, as the fields do.
+
+ private:
+  friend class TKADaoTable;
+  struct Slot {
+    const TField* field;
+    int column;  // view column of the stored value, or of a lookup's key
+    int select;  // its column in the walk's own statement
+  };
+  struct Raw {
+    Variant::Kind kind = Variant::Kind::Empty;
+    std::int64_t i = 0;
+    double f = 0.0;
+    std::string_view text;
+  };
+  Raw raw(std::size_t i) const;
+  // A column of a statement's current row; text valid until the statement moves on.
+  static Raw column(sqlite3_stmt* statement, int col);
+  static Variant variantOf(const Raw& r);
+
+  const std::vector<Slot>* plan_ = nullptr;
+  sqlite3_stmt* statement_ = nullptr;  // a fresh walk's current row
+  const TKADaoTable* view_ = nullptr;  // a held walk's view and row
+  int row_ = -1;
+};
 
 class TKADaoTable {
  public:
@@ -233,10 +272,25 @@ class TKADaoTable {
 
   // Stored value of a row and column (column index as in the view's columns).
   Variant Value(int row, int column) const;
+
+  // Walks with chosen fields of this view (data or lookup fields), without moving its
+  // current row or changing the rows it holds:
+  // WalkRows: the rows of the table its filter (when on) selects now, in entry order (so
+  //   that sums do not depend on SetOrder), read with a statement of its own; the database
+  //   must be open, the view need not be.
+  // WalkHeldRows: the rows the open view holds, in its order, as a grid shows them (stored
+  //   values, not a pending edit).
+  // Raise StoreError for a field the view lacks, a filter the engine cannot read, or the
+  // engine's failure while reading.
+  using RowVisitor = std::function<void(const ViewRow&)>;
+  void WalkRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const;
+  void WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit) const;
+  void WalkHeldRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const;
   const std::vector<ColumnDef>& Columns() const { return columns_; }
 
  private:
   friend class TField;
+  friend class ViewRow;
   friend class TDataSource;
   friend class TKADaoDatabase;
 
@@ -251,6 +305,12 @@ class TKADaoTable {
   }
   void requireActive(const char* operation) const;
   void requireEditing() const;
+  // "SELECT <what> FROM [table] [WHERE (filter)] ORDER BY ..." with the filter when on, in the
+  // view's order (SetOrder) or in entry order (rowid).
+  std::string selectSql(const std::string& what, bool viewOrder) const;
+  // Prepares selectSql(what) as one statement; a filter that smuggles in a second raises.
+  Statement prepareSelect(const std::string& what, bool persistent, bool viewOrder) const;
+  std::vector<ViewRow::Slot> walkPlan(const std::vector<const TField*>& fields) const;
   void readRows();          // prepares the view's row selection; rows are read on demand
   void readAllRows();       // reads every row and value at once
   void readCells(sqlite3_stmt* st, Cell* cells, Block& block) const;

@@ -46,8 +46,8 @@ Timing refreshes(TMainForm& form) {
   QCoreApplication::processEvents();
   for (int i = 0; i < kRuns; ++i) {
     {
-      const QSignalBlocker quiet(form.FromDateDBCheckBox);
-      form.FromDateDBCheckBox->setChecked(!form.FromDateDBCheckBox->isChecked());
+      const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
+      form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
     }
     const auto start = std::chrono::steady_clock::now();
     form.AccToDBCheckBoxClick();
@@ -105,13 +105,13 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     double worst = 0;
     for (int g = 0; g < analysis::kGroupingCount; ++g) {
-      form.ChartWindow1->setGrouping(static_cast<analysis::Grouping>(g));
+      form.Controls().ChartWindow1->setGrouping(static_cast<analysis::Grouping>(g));
       const Timing open = refreshes(form);
       const std::string what = std::string("chart open, by ") + analysis::GroupingName(static_cast<analysis::Grouping>(g)) + ":";
       print(what.c_str(), open);
       worst = std::max(worst, open.median / never.median);
     }
-    form.ChartWindow1->close();
+    form.Controls().ChartWindow1->close();
     QCoreApplication::processEvents();
     const Timing closed = refreshes(form);
     print("chart window closed again:", closed);

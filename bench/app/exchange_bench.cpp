@@ -49,11 +49,11 @@ double windowImport(QuietDialogs& dialogs) {
   QCoreApplication::processEvents();
   TMainForm& form = *program.MainForm();
   const auto start = std::chrono::steady_clock::now();
-  form.ImportButton->click();
+  form.Controls().ImportButton->click();
   QCoreApplication::processEvents();  // the grids paint the new rows
   const double s = seconds(start);
   if (form.StatusText().toStdString() != text::message(text::MsgImportFinished) ||
-      form.TransactionsKADaoDBGrid->model()->rowCount() != kTransactions) {
+      form.Controls().TransactionsKADaoDBGrid->model()->rowCount() != kTransactions) {
     std::fprintf(stderr, "the window's import did not finish as expected\n");
     ++dialogs.shown;
   }

@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     QString seen;
     for (int i = 0; i < kRuns + 1; ++i) {
-      const QString before = f.TransactionsTotalEdit->text();
+      const QString before = f.Controls().TransactionsTotalEdit->text();
       const auto start = std::chrono::steady_clock::now();
-      f.FromDateDBCheckBox->click();
+      f.Controls().FromDateDBCheckBox->click();
       QCoreApplication::processEvents();  // the grid repaints
       const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      seen = f.TransactionsTotalEdit->text();
+      seen = f.Controls().TransactionsTotalEdit->text();
       if (seen == before) std::fprintf(stderr, "the total did not change: %s\n", qPrintable(seen));
       if (i > 0) times.push_back(t);  // the first click warms up
     }

@@ -16,7 +16,7 @@
 namespace {
 
 bool makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
   struct stat st {};
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -34,8 +34,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 // Copies under a temporary name, then renames into place: a reader never sees half a file.
 bool copyFile(const std::string& from, const std::string& folder, const std::string& name) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
+  struct stat source {};
+  if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
+    ::close(in);
+    return false;
+  }
   std::string temp = folder + "/." + name + ".XXXXXX";
   const int out = ::mkstemp(temp.data());
   if (out < 0) {
@@ -54,7 +59,7 @@ bool copyFile(const std::string& from, const std::string& folder, const std::str
       break;
     }
   }
-  ok = ::fchmod(out, 0644) == 0 && ok;
+  ok = ::fchmod(out, source.st_mode & 0777) == 0 && ok;  // the copy keeps the file's own mode
   ok = (::close(out) == 0) && ok;
   ::close(in);
   ok = ok && ::rename(temp.c_str(), (folder + "/" + name).c_str()) == 0;

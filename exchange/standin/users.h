@@ -1,8 +1,14 @@
 #pragma once
 // The stand-in sync software's user list: "users.tsv" in the folder its library lies in,
 // one user a line: ID as hexadecimal digits, a tab, the name, a tab, the user's folder name.
-// Lines that do not have this form are skipped; a missing or unreadable file lists no one.
+// Lines that do not have this form, or whose folder is not one plain name inside the root,
+// are skipped; a missing or unreadable file, or one that is not a regular file, lists no one.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -45,39 +51,66 @@ inline bool parseId(const std::string& text, std::uint32_t& id) {
   return true;
 }
 
+// The user table of the program holds this many users; the lines past them are not read.
+inline constexpr std::size_t kMaxUsers = 128;
+
+// A user's folder names a place inside the root: no separator and not "..".
+inline bool isPlainFolderName(const std::string& name) {
+  return name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+// One line "ID<TAB>name<TAB>folder"; false for a line of another form or an unsafe folder.
+inline bool parseUserLine(std::string line, User& u) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const auto tab1 = line.find('\t');
+  if (tab1 == std::string::npos) return false;
+  const auto tab2 = line.find('\t', tab1 + 1);
+  if (tab2 == std::string::npos) return false;
+  if (!parseId(line.substr(0, tab1), u.id)) return false;
+  u.name = line.substr(tab1 + 1, tab2 - tab1 - 1);
+  u.folder = line.substr(tab2 + 1);
+  return !u.name.empty() && u.name.find('\0') == std::string::npos && isPlainFolderName(u.folder);
+}
+
 inline std::vector<User> readUsers(const std::string& root) {
   std::vector<User> users;
-  std::FILE* f = std::fopen((root + "/users.tsv").c_str(), "rb");
-  if (!f) return users;
-  std::string text;
+  // Never blocking (a FIFO under the name is refused at once), and only a regular file.
+  const int fd = ::open((root + "/users.tsv").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return users;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxUsersFileSize) {
+    ::close(fd);
+    return users;
+  }
+  std::string pending;
+  std::size_t total = 0;
   char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
-    text.append(chunk, n);
-    if (text.size() > static_cast<std::size_t>(kMaxUsersFileSize)) {
-      std::fclose(f);
-      return users;
+  bool atEnd = false;
+  while (users.size() < kMaxUsers && !atEnd) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      atEnd = true;
+    } else {
+      pending.append(chunk, static_cast<std::size_t>(n));
+      total += static_cast<std::size_t>(n);
+      if (total > static_cast<std::size_t>(kMaxUsersFileSize)) break;  // grew while being read
+    }
+    std::size_t pos = 0;
+    for (std::size_t end; users.size() < kMaxUsers && (end = pending.find('\n', pos)) != std::string::npos;
+         pos = end + 1) {
+      User u;
+      if (parseUserLine(pending.substr(pos, end - pos), u)) users.push_back(std::move(u));
+    }
+    pending.erase(0, pos);
+    if (atEnd && !pending.empty() && users.size() < kMaxUsers) {
+      User u;
+      if (parseUserLine(pending, u)) users.push_back(std::move(u));
     }
   }
-  std::fclose(f);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto tab1 = line.find('\t');
-    if (tab1 == std::string::npos) continue;
-    const auto tab2 = line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos) continue;
-    User u;
-    if (!parseId(line.substr(0, tab1), u.id)) continue;
-    u.name = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    u.folder = line.substr(tab2 + 1);
-    if (u.name.empty() || u.name.find('\0') != std::string::npos || u.folder.find('\0') != std::string::npos)
-      continue;
-    users.push_back(std::move(u));
-  }
+  ::close(fd);
+  if (total > static_cast<std::size_t>(kMaxUsersFileSize)) users.clear();
   return users;
 }
 

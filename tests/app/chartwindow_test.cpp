@@ -45,10 +45,10 @@ class ChartWindowTest : public AppTest {
     text::applyEnglishMessages();
   }
   ChartWindow& Open() {
-    Form().Charts1->trigger();
+    Form().Controls().Charts1->trigger();
     QApplication::processEvents();
-    EXPECT_NE(Form().ChartWindow1, nullptr);
-    return *Form().ChartWindow1;
+    EXPECT_NE(Form().Controls().ChartWindow1, nullptr);
+    return *Form().Controls().ChartWindow1;
   }
   static std::vector<double> Values(const ChartWindow& w) {
     std::vector<double> v;
@@ -71,9 +71,9 @@ class ChartWindowTest : public AppTest {
 TEST_F(ChartWindowTest, TheViewMenuOpensANonModalWindowWithAFreeShortcut) {
   MakeStore(kRows);
   Start();
-  QAction* charts = Form().Charts1;
+  QAction* charts = Form().Controls().Charts1;
   ASSERT_NE(charts, nullptr);
-  EXPECT_TRUE(Form().View1->actions().contains(charts));
+  EXPECT_TRUE(Form().Controls().View1->actions().contains(charts));
   EXPECT_EQ(charts->text(), ChartsCommandText());
   ASSERT_FALSE(charts->shortcut().isEmpty());
   // No other command of the window, and no menu title's access key, has its keys.
@@ -81,11 +81,11 @@ TEST_F(ChartWindowTest, TheViewMenuOpensANonModalWindowWithAFreeShortcut) {
     if (a == charts) continue;
     EXPECT_NE(a->shortcut(), charts->shortcut()) << a->objectName().toStdString();
   }
-  for (QAction* m : Form().MainMenu->actions()) {
+  for (QAction* m : Form().Controls().MainMenu->actions()) {
     const QKeySequence access = QKeySequence::mnemonic(m->text());
     EXPECT_NE(access, charts->shortcut()) << m->text().toStdString();
   }
-  EXPECT_EQ(Form().ChartWindow1, nullptr) << "made only when first opened";
+  EXPECT_EQ(Form().Controls().ChartWindow1, nullptr) << "made only when first opened";
 
   ChartWindow& w = Open();
   EXPECT_TRUE(w.isVisible());
@@ -96,7 +96,7 @@ TEST_F(ChartWindowTest, TheViewMenuOpensANonModalWindowWithAFreeShortcut) {
   EXPECT_EQ(w.axisLabels(), (QStringList{"2002-07", "2002-08"}));
   EXPECT_EQ(Values(w), (std::vector<double>{12, 200}));
   EXPECT_TRUE(w.axisTitle().contains("USD"));
-  Form().Charts1->trigger();  // once more: the same window
+  Form().Controls().Charts1->trigger();  // once more: the same window
   EXPECT_EQ(Form().findChildren<ChartWindow*>().size(), 1);
 }
 
@@ -110,20 +110,20 @@ TEST_F(ChartWindowTest, FollowsEveryRefreshWhileShownAndNothingWhileClosed) {
   EXPECT_EQ(Values(w), (std::vector<double>{200, 7, 5}));
 
   // The panel's refresh: to the bank only.
-  Pick(f.AccToDBLookupComboBox, kBankText);
-  f.AccToDBCheckBox->click();
+  Pick(f.Controls().AccToDBLookupComboBox, kBankText);
+  f.Controls().AccToDBCheckBox->click();
   EXPECT_EQ(w.axisLabels(), (QStringList{kBankText}));
   EXPECT_EQ(Values(w), (std::vector<double>{5}));
 
   // The total's currency: EUR, 10 x 0.5 / 2.
-  Pick(f.TransactionsTotalCurrencyDBLookupComboBox, "EUR");
+  Pick(f.Controls().TransactionsTotalCurrencyDBLookupComboBox, "EUR");
   f.AccToDBCheckBoxClick();
   EXPECT_EQ(Values(w), (std::vector<double>{2.5}));
   EXPECT_TRUE(w.axisTitle().contains("EUR"));
 
   // Closed, it reads nothing; shown again, it catches up.
   w.close();
-  f.AccToDBCheckBox->click();  // the condition off: everything
+  f.Controls().AccToDBCheckBox->click();  // the condition off: everything
   EXPECT_EQ(w.axisLabels(), (QStringList{kBankText}));
   Open();
   EXPECT_EQ(w.axisLabels().size(), 3);
@@ -137,22 +137,22 @@ TEST_F(ChartWindowTest, WhileShownOneReadingGivesTheTotalAsBalanceTotalDoes) {
   ChartWindow& w = Open();
   auto expectTotal = [&](const char* step) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(f.TransactionsTotalEdit->text().toStdString(), analysis::TotalText(Dm().BalanceTotal()));
+    EXPECT_EQ(f.Controls().TransactionsTotalEdit->text().toStdString(), analysis::TotalText(Dm().BalanceTotal()));
     double sum = 0;
     for (double v : Values(w)) sum += v;
-    EXPECT_NEAR(f.TransactionsTotalEdit->text().toDouble(), sum, 0.01);
+    EXPECT_NEAR(f.Controls().TransactionsTotalEdit->text().toDouble(), sum, 0.01);
   };
   f.AccToDBCheckBoxClick();
   expectTotal("everything");
-  Pick(f.AccToDBLookupComboBox, kBankText);
-  f.AccToDBCheckBox->click();
+  Pick(f.Controls().AccToDBLookupComboBox, kBankText);
+  f.Controls().AccToDBCheckBox->click();
   expectTotal("to the bank");
-  Pick(f.TransactionsTotalCurrencyDBLookupComboBox, "EUR");
+  Pick(f.Controls().TransactionsTotalCurrencyDBLookupComboBox, "EUR");
   f.AccToDBCheckBoxClick();
   expectTotal("to the bank, in EUR");
-  f.AccToDBCheckBox->click();
+  f.Controls().AccToDBCheckBox->click();
   expectTotal("everything, in EUR");
-  EXPECT_NE(f.TransactionsTotalEdit->text(), "0.00");
+  EXPECT_NE(f.Controls().TransactionsTotalEdit->text(), "0.00");
   EXPECT_EQ(ErrorCount(), 0u);
 }
 
@@ -166,20 +166,20 @@ TEST_F(ChartWindowTest, AFilterThatShowsNothingGivesAnEmptyChartWithALine) {
   for (int g = 0; g < analysis::kGroupingCount; ++g) {
     w.setGrouping(static_cast<analysis::Grouping>(g));
     // Account 11 in category 5 shows one row; category 5 with account 10 shows none.
-    Pick(f.Category1DBLookupComboBox, "Food");
-    f.Category1DBCheckBox->setChecked(true);
-    Pick(f.AccToDBLookupComboBox, "Wallet");
-    f.AccToDBCheckBox->setChecked(true);
+    Pick(f.Controls().Category1DBLookupComboBox, "Food");
+    f.Controls().Category1DBCheckBox->setChecked(true);
+    Pick(f.Controls().AccToDBLookupComboBox, "Wallet");
+    f.Controls().AccToDBCheckBox->setChecked(true);
     f.AccToDBCheckBoxClick();
     EXPECT_TRUE(Dm().Transaction->IsEmpty());
     EXPECT_TRUE(w.chartIsEmpty()) << g;
     EXPECT_TRUE(w.axisLabels().isEmpty());
     EXPECT_EQ(w.statusLine(), ChartsEmptyText());
-    f.AccToDBCheckBox->setChecked(false);
+    f.Controls().AccToDBCheckBox->setChecked(false);
     f.AccToDBCheckBoxClick();
     EXPECT_FALSE(w.chartIsEmpty()) << g;
     EXPECT_TRUE(w.statusLine().isEmpty());
-    f.Category1DBCheckBox->setChecked(false);
+    f.Controls().Category1DBCheckBox->setChecked(false);
   }
   EXPECT_EQ(ErrorCount(), 0u);
 }
@@ -335,8 +335,8 @@ TEST_F(ChartWindowTest, TextsFollowTheMessageSet) {
   EXPECT_NE(russian, english);
   Form().AccToDBCheckBoxClick();
   EXPECT_EQ(w.windowTitle(), russian);
-  emit Form().View1->aboutToShow();
-  EXPECT_EQ(Form().Charts1->text(), russian);
+  emit Form().Controls().View1->aboutToShow();
+  EXPECT_EQ(Form().Controls().Charts1->text(), russian);
   text::applyEnglishMessages();
   EXPECT_EQ(ChartsCommandText(), english);
   text::applyRussianMessages();  // the set the window runs with

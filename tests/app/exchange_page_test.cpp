@@ -2,6 +2,7 @@
 // exchange type, browsing, and the import, clear and export commands in both types.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -80,7 +81,7 @@ class ExchangePageTest : public AppTest {
   }
   QStringList ListedUsers() const {
     QStringList names;
-    for (int i = 0; i < Form().SelectUserListBox->count(); ++i) names << Form().SelectUserListBox->item(i)->text();
+    for (int i = 0; i < Form().Controls().SelectUserListBox->count(); ++i) names << Form().Controls().SelectUserListBox->item(i)->text();
     return names;
   }
   std::vector<std::string> Texts(DialogCall::Kind kind) const {
@@ -102,17 +103,17 @@ class ExchangePageTest : public AppTest {
             int(d.remindTypes.size()), int(d.customNames.size()),  int(d.accounts.size()),
             int(d.transactions.size())};
   }
-  void ChooseType(int index) { Form().ExchangeTypeRadioGroup->SetItemIndex(index); }
+  void ChooseType(int index) { Form().Controls().ExchangeTypeRadioGroup->SetItemIndex(index); }
   bool ManualControlsEnabled() const {
     const TMainForm& f = Form();
-    return f.ImportPathEdit->isEnabled() && f.ImportPathBrowseButton->isEnabled() && f.ExportPathEdit->isEnabled() &&
-           f.ExportPathBrowseButton->isEnabled();
+    return f.Controls().ImportPathEdit->isEnabled() && f.Controls().ImportPathBrowseButton->isEnabled() && f.Controls().ExportPathEdit->isEnabled() &&
+           f.Controls().ExportPathBrowseButton->isEnabled();
   }
   bool AutomaticControlsEnabled() const {
     const TMainForm& f = Form();
-    return f.SelectUserListBox->isEnabled() && !f.ImportPathEdit->isEnabled() &&
-           !f.ImportPathBrowseButton->isEnabled() && !f.ExportPathEdit->isEnabled() &&
-           !f.ExportPathBrowseButton->isEnabled();
+    return f.Controls().SelectUserListBox->isEnabled() && !f.Controls().ImportPathEdit->isEnabled() &&
+           !f.Controls().ImportPathBrowseButton->isEnabled() && !f.Controls().ExportPathEdit->isEnabled() &&
+           !f.Controls().ExportPathBrowseButton->isEnabled();
   }
 
   std::optional<std::string> savedTmp_;
@@ -159,15 +160,15 @@ TEST_F(ExchangePageTest, TheLibrariesAreLookedForInDesktopPathThenPath) {
 
     ChooseType(0);
     if (c.automaticAllowed) {
-      EXPECT_EQ(Form().ExchangeTypeRadioGroup->ItemIndex(), 0);
+      EXPECT_EQ(Form().Controls().ExchangeTypeRadioGroup->ItemIndex(), 0);
       EXPECT_TRUE(AutomaticControlsEnabled());
-      EXPECT_FALSE(Form().PalmDesktopMissing);
+      EXPECT_FALSE(Form().State().PalmDesktopMissing);
       EXPECT_TRUE(dialogs_.calls.empty());
     } else {
-      EXPECT_EQ(Form().ExchangeTypeRadioGroup->ItemIndex(), 1);
+      EXPECT_EQ(Form().Controls().ExchangeTypeRadioGroup->ItemIndex(), 1);
       EXPECT_TRUE(ManualControlsEnabled());
-      EXPECT_FALSE(Form().SelectUserListBox->isEnabled());
-      EXPECT_TRUE(Form().PalmDesktopMissing);
+      EXPECT_FALSE(Form().Controls().SelectUserListBox->isEnabled());
+      EXPECT_TRUE(Form().State().PalmDesktopMissing);
       ASSERT_EQ(dialogs_.calls.size(), 1u);
       EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::Error);
       EXPECT_EQ(dialogs_.calls[0].caption, message(text::MsgErrorCaption));
@@ -176,7 +177,7 @@ TEST_F(ExchangePageTest, TheLibrariesAreLookedForInDesktopPathThenPath) {
     // The list stays filled in the manual type, only disabled.
     ChooseType(1);
     EXPECT_EQ(ListedUsers().size(), c.listed ? 2 : 0);
-    EXPECT_FALSE(Form().SelectUserListBox->isEnabled());
+    EXPECT_FALSE(Form().Controls().SelectUserListBox->isEnabled());
     Stop();
   }
 }
@@ -210,18 +211,18 @@ TEST_F(ExchangePageTest, TheUserTableTakesAtMost128UsersAndCutsLongTexts) {
   InstallStandIn(Palm(), users);
   PointSyncSoftware(Palm());
   Start();
-  ASSERT_EQ(Form().SelectUserListBox->count(), 128);
-  ASSERT_EQ(Form().PalmUsers.size(), 128u);
-  EXPECT_EQ(Form().PalmUsers[127].ID, 128u);
-  EXPECT_EQ(Form().SelectUserListBox->item(127)->text(), "user 127");
+  ASSERT_EQ(Form().Controls().SelectUserListBox->count(), 128);
+  ASSERT_EQ(Form().State().PalmUsers.size(), 128u);
+  EXPECT_EQ(Form().State().PalmUsers[127].ID, 128u);
+  EXPECT_EQ(Form().Controls().SelectUserListBox->item(127)->text(), "user 127");
   Stop();
 
   // The long user comes first now: its texts are cut to their buffers, terminated.
   InstallStandIn(Palm(), "00000200\t" + std::string(1500, 'N') + "\t" + std::string(5000, 'd') + "\n");
   Start();
-  ASSERT_EQ(Form().PalmUsers.size(), 1u);
-  EXPECT_EQ(Form().PalmUsers[0].Name, std::string(1023, 'N'));
-  EXPECT_EQ(Form().PalmUsers[0].Directory, std::string(4095, 'd'));
+  ASSERT_EQ(Form().State().PalmUsers.size(), 1u);
+  EXPECT_EQ(Form().State().PalmUsers[0].Name, std::string(1023, 'N'));
+  EXPECT_EQ(Form().State().PalmUsers[0].Directory, std::string(4095, 'd'));
 }
 
 TEST_F(ExchangePageTest, TheSavedUserIsSelectedAndItsFolderShownWithAnEightDigitId) {
@@ -229,9 +230,9 @@ TEST_F(ExchangePageTest, TheSavedUserIsSelectedAndItsFolderShownWithAnEightDigit
   StoreAutomatic(0xFF);
   Start();
   TMainForm& f = Form();
-  EXPECT_EQ(f.ExchangeTypeRadioGroup->ItemIndex(), 0);
-  ASSERT_EQ(f.SelectUserListBox->currentRow(), 0);
-  EXPECT_TRUE(f.SelectUserListBox->item(0)->isSelected());
+  EXPECT_EQ(f.Controls().ExchangeTypeRadioGroup->ItemIndex(), 0);
+  ASSERT_EQ(f.Controls().SelectUserListBox->currentRow(), 0);
+  EXPECT_TRUE(f.Controls().SelectUserListBox->item(0)->isSelected());
   // Selecting at start-up is no click: the welcome text stays.
   EXPECT_EQ(f.StatusText().toStdString().rfind(message(text::MsgWelcome), 0), 0u);
 
@@ -240,12 +241,12 @@ TEST_F(ExchangePageTest, TheSavedUserIsSelectedAndItsFolderShownWithAnEightDigit
     std::string status;
   } clicks[] = {{1, "1A2B3C4D, " + Palm() + "/bob/Backup"}, {0, "000000FF, " + Palm() + "/ann_folder/Backup"}};
   for (const auto& c : clicks) {
-    f.SelectUserListBox->setCurrentRow(c.row);
+    f.Controls().SelectUserListBox->setCurrentRow(c.row);
     EXPECT_EQ(f.StatusText().toStdString(), c.status);
   }
   // A click with nothing selected changes nothing.
   f.SetStatusText("unchanged");
-  f.SelectUserListBox->clearSelection();
+  f.Controls().SelectUserListBox->clearSelection();
   f.SelectUserListBoxClick();
   EXPECT_EQ(f.StatusText(), "unchanged");
   EXPECT_TRUE(dialogs_.calls.empty());
@@ -260,8 +261,8 @@ TEST_F(ExchangePageTest, BrowsingStartsAtTheEditsFolderAndCancelKeepsIt) {
     QToolButton* button;
     QLineEdit* edit;
     int title;
-  } browses[] = {{f.ImportPathBrowseButton, f.ImportPathEdit, text::MsgBrowseImportTitle},
-                 {f.ExportPathBrowseButton, f.ExportPathEdit, text::MsgBrowseExportTitle}};
+  } browses[] = {{f.Controls().ImportPathBrowseButton, f.Controls().ImportPathEdit, text::MsgBrowseImportTitle},
+                 {f.Controls().ExportPathBrowseButton, f.Controls().ExportPathEdit, text::MsgBrowseExportTitle}};
   for (const Browse& b : browses) {
     SCOPED_TRACE(b.title);
     dialogs_.calls.clear();
@@ -296,19 +297,19 @@ TEST_F(ExchangePageTest, ImportInBothTypesFillsEveryTableAndGrid) {
     Start();
     TMainForm& f = Form();
     ChooseType(type);
-    f.ImportPathEdit->setText(QString::fromStdString(manual + "/"));  // with its separator
+    f.Controls().ImportPathEdit->setText(QString::fromStdString(manual + "/"));  // with its separator
     dialogs_.answers = {true};
-    f.ImportButton->click();
+    f.Controls().ImportButton->click();
     EXPECT_EQ(AllRows(), SampleRows());
-    EXPECT_EQ(f.AccountsKADaoDBGrid->model()->rowCount(), 2);
-    EXPECT_EQ(f.TransactionsKADaoDBGrid->model()->rowCount(), Rows(9));
+    EXPECT_EQ(f.Controls().AccountsKADaoDBGrid->model()->rowCount(), 2);
+    EXPECT_EQ(f.Controls().TransactionsKADaoDBGrid->model()->rowCount(), Rows(9));
     EXPECT_EQ(f.StatusText().toStdString(), message(text::MsgImportFinished));
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::Confirm);
     EXPECT_EQ(dialogs_.calls[0].caption, message(text::MsgConfirmationCaption));
     EXPECT_EQ(dialogs_.calls[0].text, message(text::MsgPerformImport));
     // The custom names label the filter panel.
-    EXPECT_TRUE(f.Category1DBCheckBox->text().startsWith("Purpose")) << f.Category1DBCheckBox->text().toStdString();
+    EXPECT_TRUE(f.Controls().Category1DBCheckBox->text().startsWith("Purpose")) << f.Controls().Category1DBCheckBox->text().toStdString();
     Stop();
     ExecOnStore("DELETE FROM Account");
   }
@@ -327,11 +328,12 @@ TEST_F(ExchangePageTest, MissingFilesEachGetTheirErrorAndTheRestIsImported) {
     MakeStore("INSERT INTO Category4 (ID, NAME) VALUES (5, 'old');");
     dialogs_.calls.clear();
     Start();
-    Form().ImportButton->click();
+    Form().Controls().ImportButton->click();
     std::vector<std::string> expectedErrors;
     std::vector<int> expectedRows = SampleRows();
     for (int t : c.missing) {
-      expectedErrors.push_back(message(text::importErrorEntry(t)) + "\nno such file");
+      // The window speaks Russian: so does the reason under the table's text.
+      expectedErrors.push_back(message(text::importErrorEntry(t)) + "\nнет такого файла");
       expectedRows[static_cast<std::size_t>(t)] = 0;
     }
     EXPECT_EQ(Texts(DialogCall::Error), expectedErrors);
@@ -360,12 +362,12 @@ TEST_F(ExchangePageTest, ImportRefusedOrWithoutAUserChangesNothing) {
     StoreAutomatic(c.savedUser, c.confirmations);
     dialogs_.calls.clear();
     Start();
-    EXPECT_EQ(Form().SelectUserListBox->selectedItems().size(), c.savedUser == 0xFF ? 1 : 0);
+    EXPECT_EQ(Form().Controls().SelectUserListBox->selectedItems().size(), c.savedUser == 0xFF ? 1 : 0);
     const QString before = Form().StatusText();
     dialogs_.answers.assign(c.answers.begin(), c.answers.end());
     dialogs_.answers.insert(dialogs_.answers.end(), c.answers.begin(), c.answers.end());
-    Form().ImportButton->click();
-    Form().ExportButton->click();  // the same rules hold for the export
+    Form().Controls().ImportButton->click();
+    Form().Controls().ExportButton->click();  // the same rules hold for the export
     std::vector<std::string> warnings;  // once for the import, once for the export
     for (int round = 0; round < 2; ++round)
       for (int entry : c.warnings) warnings.push_back(message(entry));
@@ -388,17 +390,74 @@ TEST_F(ExchangePageTest, TheLookupBoxesShowTheNewListsAfterAnImport) {
       "INSERT INTO _AllFilters (ACC_TO_ID, ACC_FROM_ID, CURRENCY_ID) VALUES (11, 99, 2);");
   Start();
   TMainForm& f = Form();
-  EXPECT_EQ(f.AccToDBLookupComboBox->currentText(), "old eleven");
-  f.ImportButton->click();
-  EXPECT_EQ(f.AccToDBLookupComboBox->currentText(), "Card");
-  EXPECT_EQ(f.AccFromDBLookupComboBox->currentIndex(), -1);
-  EXPECT_EQ(f.CurrencyDBLookupComboBox->currentText(), "USD");
+  EXPECT_EQ(f.Controls().AccToDBLookupComboBox->currentText(), "old eleven");
+  f.Controls().ImportButton->click();
+  EXPECT_EQ(f.Controls().AccToDBLookupComboBox->currentText(), "Card");
+  EXPECT_EQ(f.Controls().AccFromDBLookupComboBox->currentIndex(), -1);
+  EXPECT_EQ(f.Controls().CurrencyDBLookupComboBox->currentText(), "USD");
   // The stored values end as they began.
   EXPECT_EQ(Dm().AllFiltersACC_TO_ID->AsInteger(), 11);
   EXPECT_EQ(Dm().AllFiltersACC_FROM_ID->AsInteger(), 99);
   EXPECT_EQ(Dm().AllFilters->state(), TKADaoTable::State::Browse);  // nothing left pending
   Stop();
   EXPECT_EQ(QueryStore("SELECT ACC_FROM_ID FROM _AllFilters"), 99);
+}
+
+// Fault: an empty folder field of the manual type named the working folder: the import read
+// the files lying there and the export wrote ten files into it.
+TEST_F(ExchangePageTest, EmptyManualFoldersAreRefusedWithAWarningNamingTheField) {
+  const std::string work = home_->makeDir("work");
+  fixture::writeHandheldFolder(work, fixture::sampleData());
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  MakeStore("INSERT INTO Account (ID, NAME) VALUES (1, 'kept');");
+  Start();
+  ChooseType(1);
+  Form().Controls().ImportPathEdit->clear();
+  Form().Controls().ExportPathEdit->clear();
+  dialogs_.calls.clear();
+  dialogs_.answers = {true, true};
+  Form().Controls().ImportButton->click();
+  Form().Controls().ExportButton->click();
+  const std::vector<std::string> warnings = Texts(DialogCall::Warn);
+  ASSERT_EQ(warnings.size(), 2u);
+  for (const auto& [warning, label] :
+       {std::pair{warnings[0], Form().Controls().ImportPathLabel->text()}, std::pair{warnings[1], Form().Controls().ExportpathLabel->text()}}) {
+    QString field = label;
+    if (field.endsWith(':')) field.chop(1);
+    EXPECT_TRUE(QString::fromStdString(warning).contains(field)) << warning;
+  }
+  EXPECT_TRUE(Texts(DialogCall::Error).empty());
+  EXPECT_EQ(Rows(8), 1);
+  EXPECT_EQ(Rows(9), 0);
+  EXPECT_EQ(filesIn(work), handheldFileNames()) << "nothing written beside the files";
+  fs::current_path(before);
+  Stop();
+}
+
+// Fault: a compaction that failed after an import or a clear was told by the core as a
+// warning, but the window only showed warnings after an export.
+TEST_F(ExchangePageTest, AFailedCompactionAfterAnImportOrAClearIsShown) {
+  InstallWithBackup();
+  StoreAutomatic(0xFF);
+  MakeStore("");
+  Start();
+  // The compacted copy vanishes before it can take the store's place.
+  TKADaoDatabase::OnCompactionGap = [](const std::string& store) {
+    for (const auto& e : fs::directory_iterator(fs::path(store).parent_path()))
+      if (e.path().filename().string().rfind("mdb", 0) == 0) fs::remove(e.path());
+  };
+  dialogs_.calls.clear();
+  dialogs_.answers = {true};
+  Form().Controls().ImportButton->click();
+  EXPECT_EQ(Rows(9), SampleRows()[9]);
+  Form().Controls().ClearAllTables->click();
+  TKADaoDatabase::OnCompactionGap = nullptr;
+  EXPECT_EQ(Rows(9), 0);
+  const std::vector<std::string> warnings = Texts(DialogCall::Warn);
+  ASSERT_EQ(warnings.size(), 2u) << "one after the import, one after the clear";
+  for (const std::string& w : warnings) EXPECT_NE(w.find("compact"), std::string::npos) << w;
+  Stop();
 }
 
 // ---------------------------------------------------------------- clear all tables
@@ -413,7 +472,7 @@ TEST_F(ExchangePageTest, ClearAllTablesAlwaysAsks) {
     Start();
     const QString before = Form().StatusText();
     dialogs_.answers = {yes};
-    Form().ClearAllTables->click();
+    Form().Controls().ClearAllTables->click();
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].text, message(text::MsgClearConfirm));
     EXPECT_EQ(Rows(8) + Rows(1), yes ? 0 : 2);
@@ -429,9 +488,9 @@ TEST_F(ExchangePageTest, AutomaticExportHandsTenFilesToTheInstallServiceAndLeave
   InstallWithBackup();
   StoreAutomatic(0xFF);
   Start();
-  Form().ImportButton->click();
+  Form().Controls().ImportButton->click();
   dialogs_.calls.clear();
-  Form().ExportButton->click();
+  Form().Controls().ExportButton->click();
   EXPECT_TRUE(dialogs_.calls.empty());
   EXPECT_EQ(Form().StatusText().toStdString(), message(text::MsgExportFinishedAuto));
 
@@ -477,9 +536,9 @@ TEST_F(ExchangePageTest, ManualExportWritesTheTenFilesOrReportsEachOne) {
     MakeStore("INSERT INTO Category1 (ID, NAME) VALUES (1, 'one');");
     dialogs_.calls.clear();
     Start();
-    Form().ExportPathEdit->setText(QString::fromStdString(c.folder));
+    Form().Controls().ExportPathEdit->setText(QString::fromStdString(c.folder));
     dialogs_.answers = {true};
-    Form().ExportButton->click();
+    Form().Controls().ExportButton->click();
     std::vector<std::string> expectedErrors;
     if (!c.written)
       for (int i = 0; i < 10; ++i) expectedErrors.push_back(message(text::exportErrorEntry(i)));
@@ -511,9 +570,9 @@ TEST_F(ExchangePageTest, ShortenedNotesAreToldInOneBoxAfterTheExport) {
     MakeStore(sql);
     dialogs_.calls.clear();
     Start();
-    Form().ExportPathEdit->setText(QString::fromStdString(out));
+    Form().Controls().ExportPathEdit->setText(QString::fromStdString(out));
     dialogs_.answers = {true};
-    Form().ExportButton->click();
+    Form().Controls().ExportButton->click();
     const std::vector<std::string> warnings = Texts(DialogCall::Warn);
     ASSERT_EQ(warnings.size(), c.rows ? 1u : 0u);
     if (c.rows) {
@@ -559,7 +618,7 @@ TEST_F(ExchangePageTest, ImportAtStartupWithoutTheSyncSoftwareIsRefused) {
   EXPECT_EQ(dialogs_.calls[0].text, message(text::MsgPalmDesktopNotFound));
   EXPECT_EQ(dialogs_.calls[1].kind, DialogCall::Warn);
   EXPECT_EQ(dialogs_.calls[1].text, message(text::MsgImportAtStartupDisabled));
-  EXPECT_FALSE(Form().Importatstartup1->isChecked());
+  EXPECT_FALSE(Form().Controls().Importatstartup1->isChecked());
   EXPECT_EQ(Rows(8), 1);
 }
 

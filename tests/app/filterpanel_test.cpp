@@ -63,7 +63,7 @@ class FilterPanelTest : public AppTest {
     return ids;
   }
   bool Visible(const char* field) {
-    TKADaoDBGrid* g = Form().TransactionsKADaoDBGrid;
+    TKADaoDBGrid* g = Form().Controls().TransactionsKADaoDBGrid;
     return g->ColumnVisible(g->ColumnIndex(field));
   }
   static void Pick(TDBLookupComboBox* box, const QString& text) {
@@ -80,7 +80,7 @@ class FilterPanelTest : public AppTest {
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &leave);
   }
-  QString Total() { return Form().TransactionsTotalEdit->text(); }
+  QString Total() { return Form().Controls().TransactionsTotalEdit->text(); }
   std::vector<DialogCall> ErrorsShown() {
     std::vector<DialogCall> out;
     for (const DialogCall& c : dialogs_.calls)
@@ -97,7 +97,7 @@ TEST_F(FilterPanelTest, StartUpShowsEverythingAndTheTotal) {
   EXPECT_EQ(Total(), "205.00");  // 100 + 50 x 2 + 10 x 0.5
   for (const char* c : kFiltered) EXPECT_TRUE(Visible(c)) << c;
   EXPECT_TRUE(Dm().Transaction->Filtered());
-  EXPECT_TRUE(f.TransactionsTotalEdit->isReadOnly());
+  EXPECT_TRUE(f.Controls().TransactionsTotalEdit->isReadOnly());
   EXPECT_TRUE(ErrorsShown().empty());
 }
 
@@ -115,31 +115,31 @@ TEST_F(FilterPanelTest, StoredConditionsApplyAtStartUp) {
 
 TEST_F(FilterPanelTest, EveryControlRefreshes) {
   TMainForm& f = StartWith(Rows());
-  Pick(f.AccToDBLookupComboBox, kBankText);  // value alone: no condition yet
+  Pick(f.Controls().AccToDBLookupComboBox, kBankText);  // value alone: no condition yet
   EXPECT_EQ(ShownIds(), (Ids{1, 2, 3}));
-  f.AccToDBCheckBox->click();
+  f.Controls().AccToDBCheckBox->click();
   EXPECT_EQ(ShownIds(), (Ids{3}));
   EXPECT_EQ(Total(), "5.00");
   EXPECT_FALSE(Visible("AccountToName"));
-  Pick(f.AccToDBLookupComboBox, "Wallet");
+  Pick(f.Controls().AccToDBLookupComboBox, "Wallet");
   EXPECT_EQ(ShownIds(), (Ids{1, 2}));
-  f.AccToDBCheckBox->click();
+  f.Controls().AccToDBCheckBox->click();
   EXPECT_EQ(ShownIds(), (Ids{1, 2, 3}));
   EXPECT_TRUE(Visible("AccountToName"));
 
   // Billable "no": empty marks match neither.
-  Choose(f.BillableComboBox, 1);
+  Choose(f.Controls().BillableComboBox, 1);
   EXPECT_EQ(ShownIds(), (Ids{2}));
   EXPECT_FALSE(Visible("FBILLABLE"));
-  Choose(f.BillableComboBox, 2);
+  Choose(f.Controls().BillableComboBox, 2);
   EXPECT_EQ(ShownIds(), (Ids{1}));
-  Choose(f.BillableComboBox, 0);
+  Choose(f.Controls().BillableComboBox, 0);
   EXPECT_EQ(ShownIds(), (Ids{1, 2, 3}));
   EXPECT_TRUE(Visible("FBILLABLE"));
 
   // The currency.
-  Pick(f.CurrencyDBLookupComboBox, "EUR");
-  f.CurrencyDBCheckBox->click();
+  Pick(f.Controls().CurrencyDBLookupComboBox, "EUR");
+  f.Controls().CurrencyDBCheckBox->click();
   EXPECT_EQ(ShownIds(), (Ids{2, 3}));
   EXPECT_FALSE(Visible("CurrencyName"));
   EXPECT_TRUE(ErrorsShown().empty());
@@ -149,12 +149,12 @@ TEST_F(FilterPanelTest, ShowFilteredColumnsKeepsThemVisible) {
   TMainForm& f = StartWith(Rows() + "UPDATE _AllFilters SET ACC_TO_ENABLED = 1, ACC_TO_ID = 10, FCLEARED = 2;");
   EXPECT_FALSE(Visible("AccountToName"));
   EXPECT_FALSE(Visible("FCLEARED"));
-  f.Showfilteredcolumns1->setChecked(true);
+  f.Controls().Showfilteredcolumns1->setChecked(true);
   f.AccToDBCheckBoxClick();
   for (const char* c : kFiltered) EXPECT_TRUE(Visible(c)) << c;
   EXPECT_EQ(ShownIds(), Ids{}) << "no transaction is cleared";
   EXPECT_EQ(Total(), "0.00");
-  f.Showfilteredcolumns1->setChecked(false);
+  f.Controls().Showfilteredcolumns1->setChecked(false);
   f.AccToDBCheckBoxClick();
   EXPECT_FALSE(Visible("AccountToName"));
   EXPECT_FALSE(Visible("FCLEARED"));
@@ -165,7 +165,7 @@ TEST_F(FilterPanelTest, ConditionWithoutValueIsAnErrorAndChangesNothing) {
   TMainForm& f = StartWith(Rows() + "UPDATE _AllFilters SET FBILLABLE = 2;");
   EXPECT_EQ(ShownIds(), (Ids{1}));
   const QString total = Total();
-  f.AccToDBCheckBox->click();
+  f.Controls().AccToDBCheckBox->click();
   const auto errors = ErrorsShown();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, "Invalid variant type conversion");
@@ -174,7 +174,7 @@ TEST_F(FilterPanelTest, ConditionWithoutValueIsAnErrorAndChangesNothing) {
   EXPECT_EQ(Total(), total);
   EXPECT_TRUE(Visible("AccountToName")) << "columns as they were";
   // Picking an account then filters.
-  Pick(f.AccToDBLookupComboBox, kBankText);
+  Pick(f.Controls().AccToDBLookupComboBox, kBankText);
   EXPECT_EQ(ShownIds(), Ids{});
   EXPECT_EQ(Dm().Transaction->Filter(), "ACC_TO_ID = 11 AND FBILLABLE");
   EXPECT_FALSE(Visible("AccountToName"));
@@ -184,76 +184,76 @@ TEST_F(FilterPanelTest, ConditionWithoutValueIsAnErrorAndChangesNothing) {
 TEST_F(FilterPanelTest, AnotherTotalCurrencyKeepsTheRows) {
   TMainForm& f = StartWith(Rows());
   Dm().Transaction->Last();
-  Pick(f.TransactionsTotalCurrencyDBLookupComboBox, "EUR");
+  Pick(f.Controls().TransactionsTotalCurrencyDBLookupComboBox, "EUR");
   EXPECT_EQ(Total(), "102.50");
   EXPECT_EQ(ShownIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(Dm().Transaction->RecNo(), 0) << "re-read, on the first row";
-  Pick(f.TransactionsTotalCurrencyDBLookupComboBox, "Tiny");
+  Pick(f.Controls().TransactionsTotalCurrencyDBLookupComboBox, "Tiny");
   EXPECT_EQ(Total(), "0.00");
 }
 
 TEST_F(FilterPanelTest, TheDateEditsTakeTypedDates) {
   TMainForm& f = StartWith(Rows());
-  f.ToDateDBCheckBox->click();  // no date yet
+  f.Controls().ToDateDBCheckBox->click();  // no date yet
   ASSERT_EQ(ErrorsShown().size(), 1u);
   EXPECT_EQ(ErrorsShown()[0].text, "Invalid variant type conversion");
-  EXPECT_EQ(f.ToDateDBEdit->text(), "") << "an empty value shows empty";
-  QTest::keyClick(f.ToDateDBEdit, Qt::Key_Up);
-  EXPECT_EQ(f.ToDateDBEdit->text(), "") << "no stepping to some earliest date";
-  QTest::keyClicks(f.ToDateDBEdit, "1 Aug 2002");
-  EXPECT_EQ(f.ToDateDBEdit->text(), "1 Aug 2002") << "typed as it stands, blanks included";
-  f.ToDateDBEdit->clear();
+  EXPECT_EQ(f.Controls().ToDateDBEdit->text(), "") << "an empty value shows empty";
+  QTest::keyClick(f.Controls().ToDateDBEdit, Qt::Key_Up);
+  EXPECT_EQ(f.Controls().ToDateDBEdit->text(), "") << "no stepping to some earliest date";
+  QTest::keyClicks(f.Controls().ToDateDBEdit, "1 Aug 2002");
+  EXPECT_EQ(f.Controls().ToDateDBEdit->text(), "1 Aug 2002") << "typed as it stands, blanks included";
+  f.Controls().ToDateDBEdit->clear();
 
   // 15 August 2002 as the user's short date: 10:00 that day is past it, midnight is not.
-  f.ToDateDBEdit->setText(QDate(2002, 8, 15).toString(f.ToDateDBEdit->displayFormat()));
-  Leave(f.ToDateDBEdit);
+  f.Controls().ToDateDBEdit->setText(QDate(2002, 8, 15).toString(f.Controls().ToDateDBEdit->displayFormat()));
+  Leave(f.Controls().ToDateDBEdit);
   EXPECT_EQ(ShownIds(), (Ids{1, 3}));
   EXPECT_EQ(Dm().Transaction->Filter(), "DATE <= 37483");
 
   // YYYY-MM-DD, and the field shows it in the short format once left.
-  f.ToDateDBEdit->setText("2002-08-14");
-  Leave(f.ToDateDBEdit);
+  f.Controls().ToDateDBEdit->setText("2002-08-14");
+  Leave(f.Controls().ToDateDBEdit);
   EXPECT_EQ(ShownIds(), (Ids{3}));
-  EXPECT_EQ(f.ToDateDBEdit->date(), QDate(2002, 8, 14));
-  EXPECT_EQ(f.ToDateDBEdit->text(), QDate(2002, 8, 14).toString(f.ToDateDBEdit->displayFormat()));
+  EXPECT_EQ(f.Controls().ToDateDBEdit->date(), QDate(2002, 8, 14));
+  EXPECT_EQ(f.Controls().ToDateDBEdit->text(), QDate(2002, 8, 14).toString(f.Controls().ToDateDBEdit->displayFormat()));
 
   // Text that is no date is refused, with its error; nothing is stored or filtered.
   const std::size_t before = ErrorsShown().size();
-  f.ToDateDBEdit->setText("1 Aug x");
-  Leave(f.ToDateDBEdit);
+  f.Controls().ToDateDBEdit->setText("1 Aug x");
+  Leave(f.Controls().ToDateDBEdit);
   ASSERT_EQ(ErrorsShown().size(), before + 1);
   EXPECT_EQ(ErrorsShown().back().text, "'1 Aug x' is not a valid date");
-  EXPECT_EQ(f.ToDateDBEdit->text(), "1 Aug x") << "kept for mending";
+  EXPECT_EQ(f.Controls().ToDateDBEdit->text(), "1 Aug x") << "kept for mending";
   EXPECT_EQ(Dm().AllFiltersDATE_TO->AsDateTime(), 37482.0);
   EXPECT_EQ(ShownIds(), (Ids{3}));
 
   // Emptied: the stored value is empty, and the condition cannot be converted.
-  f.ToDateDBEdit->setText("");
-  Leave(f.ToDateDBEdit);
+  f.Controls().ToDateDBEdit->setText("");
+  Leave(f.Controls().ToDateDBEdit);
   EXPECT_TRUE(Dm().AllFiltersDATE_TO->IsNull());
   EXPECT_EQ(ErrorsShown().back().text, "Invalid variant type conversion");
 }
 
 TEST_F(FilterPanelTest, ANonDateKeepsTheFocus) {
   TMainForm& f = StartWith(Rows());
-  f.MainPageControl->setCurrentWidget(f.TransactionsTabSheet);
+  f.Controls().MainPageControl->setCurrentWidget(f.Controls().TransactionsTabSheet);
   f.activateWindow();
   QApplication::setActiveWindow(&f);
-  f.FromDateDBEdit->setFocus(Qt::OtherFocusReason);
+  f.Controls().FromDateDBEdit->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
-  if (!f.FromDateDBEdit->hasFocus()) GTEST_SKIP() << "the platform gives no focus";
-  f.FromDateDBEdit->setText("32.13.2002");
-  f.AccToDBLookupComboBox->setFocus(Qt::TabFocusReason);
+  if (!f.Controls().FromDateDBEdit->hasFocus()) GTEST_SKIP() << "the platform gives no focus";
+  f.Controls().FromDateDBEdit->setText("32.13.2002");
+  f.Controls().AccToDBLookupComboBox->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
   ASSERT_EQ(ErrorsShown().size(), 1u);
   EXPECT_EQ(ErrorsShown()[0].text, "'32.13.2002' is not a valid date");
-  EXPECT_TRUE(f.FromDateDBEdit->hasFocus()) << "refused to be left";
+  EXPECT_TRUE(f.Controls().FromDateDBEdit->hasFocus()) << "refused to be left";
   EXPECT_TRUE(Dm().AllFiltersDATE_FROM->IsNull());
   // Mended, it can be left.
-  f.FromDateDBEdit->setText("2002-08-01");
-  f.AccToDBLookupComboBox->setFocus(Qt::TabFocusReason);
+  f.Controls().FromDateDBEdit->setText("2002-08-01");
+  f.Controls().AccToDBLookupComboBox->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
-  EXPECT_FALSE(f.FromDateDBEdit->hasFocus());
+  EXPECT_FALSE(f.Controls().FromDateDBEdit->hasFocus());
   EXPECT_EQ(Dm().AllFiltersDATE_FROM->AsDateTime(), 37469.0);
   EXPECT_EQ(ErrorsShown().size(), 1u);
 }
@@ -290,7 +290,7 @@ class ReportTest : public FilterPanelTest {
   }
   // Only these columns visible, in this order.
   void ShowColumns(std::initializer_list<const char*> fields) {
-    TKADaoDBGrid* g = Form().TransactionsKADaoDBGrid;
+    TKADaoDBGrid* g = Form().Controls().TransactionsKADaoDBGrid;
     for (int i = 0; i < g->ColumnCount(); ++i) g->SetColumnVisible(i, false);
     int to = 0;
     for (const char* field : fields) {
@@ -299,13 +299,13 @@ class ReportTest : public FilterPanelTest {
     }
   }
   std::string Title(const char* field) {
-    TKADaoDBGrid* g = Form().TransactionsKADaoDBGrid;
+    TKADaoDBGrid* g = Form().Controls().TransactionsKADaoDBGrid;
     return g->ColumnTitle(g->ColumnIndex(field)).toStdString();
   }
   std::string Footer(bool text) {
     const TMainForm& f = Form();
-    const std::string a = f.TransactionsTotalLabel->text().toStdString(), b = Total().toStdString(),
-                      c = f.TransactionsTotalCurrencyDBLookupComboBox->currentText().toStdString();
+    const std::string a = f.Controls().TransactionsTotalLabel->text().toStdString(), b = Total().toStdString(),
+                      c = f.Controls().TransactionsTotalCurrencyDBLookupComboBox->currentText().toStdString();
     return text ? "\r\n\r\n" + a + " " + b + " " + c + "\r\n" : "\r\n\r\n\"" + a + "\",\"" + b + "\",\"" + c + "\"\r\n";
   }
 };
@@ -320,16 +320,16 @@ TEST_F(ReportTest, TextLayoutWithFilterLinesAndFooter) {
   ShowColumns({"NOTES", "AMOUNT"});
   const std::string path = home_->file("report.txt");
   Answer(path, 0);
-  f.Exportreport1->trigger();
+  f.Controls().Exportreport1->trigger();
   ASSERT_TRUE(ErrorsShown().empty());
-  const std::string from = f.FromDateDBEdit->text().toStdString();
-  EXPECT_EQ(from, QDate(2002, 8, 1).toString(f.FromDateDBEdit->displayFormat()).toStdString());
+  const std::string from = f.Controls().FromDateDBEdit->text().toStdString();
+  EXPECT_EQ(from, QDate(2002, 8, 1).toString(f.Controls().FromDateDBEdit->displayFormat()).toStdString());
   const std::string expected = "\t" + Title("NOTES") + ";\t" + Title("AMOUNT") + ";\r\n\r\n" +  //
                                "\ttwo\r\nlines;\t50;\r\n" +                                      //
                                "\r\n\r\n" +                                                       //
-                               f.FromDateDBCheckBox->text().toStdString() + ": " + from + "\r\n" +
+                               f.Controls().FromDateDBCheckBox->text().toStdString() + ": " + from + "\r\n" +
                                Title("AccountToName") + ": Wallet\r\n" +  //
-                               Title("FBILLABLE") + ": " + f.BillableComboBox->currentText().toStdString() + "\r\n" +
+                               Title("FBILLABLE") + ": " + f.Controls().BillableComboBox->currentText().toStdString() + "\r\n" +
                                Footer(true);
   EXPECT_EQ(ReadFileBytes(path), expected);
   EXPECT_EQ(f.StatusText().toStdString(), text::message(text::MsgReportExported) + path + "\"");
@@ -339,7 +339,7 @@ TEST_F(ReportTest, TextLayoutWithFilterLinesAndFooter) {
   EXPECT_EQ(Dm().AllFilters->state(), TKADaoTable::State::Browse);
 
   // The dialog, made on first use, with its designed settings.
-  const QFileDialog* d = f.ReportSaveDialog;
+  const QFileDialog* d = f.Controls().ReportSaveDialog;
   ASSERT_NE(d, nullptr);
   EXPECT_FALSE(d->isVisible());
   EXPECT_FALSE(d->windowTitle().isEmpty());
@@ -355,7 +355,7 @@ TEST_F(ReportTest, CommaSeparatedTypeWinsOverATxtName) {
   ShowColumns({"AccountToName", "NOTES"});
   const std::string path = home_->file("named.txt");
   Answer(path, 1);
-  f.Exportreport1->trigger();
+  f.Controls().Exportreport1->trigger();
   ASSERT_TRUE(ErrorsShown().empty());
   // Values between quotes unchanged, line breaks inside them as CR LF, a comma after each cell.
   const std::string expected = "\"" + Title("AccountToName") + "\",\"" + Title("NOTES") + "\",\r\n\r\n" +
@@ -365,7 +365,7 @@ TEST_F(ReportTest, CommaSeparatedTypeWinsOverATxtName) {
                                "\r\n\r\n" + Footer(false);
   EXPECT_EQ(ReadFileBytes(path), expected);
   // The dialog keeps the chosen type for the next export.
-  EXPECT_EQ(f.ReportSaveDialog->nameFilters().indexOf(f.ReportSaveDialog->selectedNameFilter()), 1);
+  EXPECT_EQ(f.Controls().ReportSaveDialog->nameFilters().indexOf(f.Controls().ReportSaveDialog->selectedNameFilter()), 1);
 }
 
 TEST_F(ReportTest, NoRowsShownGivesHeaderFilterLinesAndFooter) {
@@ -374,30 +374,32 @@ TEST_F(ReportTest, NoRowsShownGivesHeaderFilterLinesAndFooter) {
   ShowColumns({"AMOUNT"});
   const std::string path = home_->file("empty.csv");
   Answer(path, 1);
-  f.Exportreport1->trigger();
+  f.Controls().Exportreport1->trigger();
   const std::string expected = "\"" + Title("AMOUNT") + "\",\r\n\r\n\r\n\r\n" +  //
                                "\"" + Title("CurrencyName") + ":\",\"EUR\"\r\n" +  //
-                               "\"" + Title("FCLEARED") + ":\",\"" + f.ClearedComboBox->currentText().toStdString() +
+                               "\"" + Title("FCLEARED") + ":\",\"" + f.Controls().ClearedComboBox->currentText().toStdString() +
                                "\"\r\n" + Footer(false);
   EXPECT_EQ(ReadFileBytes(path), expected);
-  EXPECT_EQ(Footer(false), "\r\n\r\n\"" + f.TransactionsTotalLabel->text().toStdString() + "\",\"0.00\",\"USD\"\r\n");
+  EXPECT_EQ(Footer(false), "\r\n\r\n\"" + f.Controls().TransactionsTotalLabel->text().toStdString() + "\",\"0.00\",\"USD\"\r\n");
 }
 
 TEST_F(ReportTest, CancelledOrUnwritableWritesNothing) {
   TMainForm& f = StartWith(Rows());
   const QString status = f.StatusText();
   dialogs_.fileDialog = [](QFileDialog&) { return false; };
-  f.Exportreport1->trigger();
+  f.Controls().Exportreport1->trigger();
   EXPECT_EQ(f.StatusText(), status);
   EXPECT_TRUE(ErrorsShown().empty());
 
   Dm().Transaction->Last();
   const std::string path = home_->file("no/such/folder/report.txt");
   Answer(path, 0);
-  f.Exportreport1->trigger();
+  f.Controls().Exportreport1->trigger();
   const auto errors = ErrorsShown();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].text, text::message(text::MsgReportError));
+  // The box says why under the message; the status keeps the message alone.
+  EXPECT_EQ(errors[0].text.substr(0, errors[0].text.find('\n')), text::message(text::MsgReportError));
+  EXPECT_NE(errors[0].text.find('\n'), std::string::npos) << errors[0].text;
   EXPECT_EQ(errors[0].caption, text::message(text::MsgErrorCaption));
   EXPECT_EQ(f.StatusText().toStdString(), text::message(text::MsgReportError));
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -408,24 +410,24 @@ TEST_F(ReportTest, ADateBeingTypedIsStoredOrStopsTheReport) {
   TMainForm& f = StartWith(Rows() + "UPDATE _AllFilters SET DATE_FROM_ENABLED = 1, DATE_FROM = 37000;");
   const std::string path = home_->file("typed.txt");
   Answer(path, 0);
-  f.FromDateDBEdit->setText("no date");
-  f.Exportreport1->trigger();
+  f.Controls().FromDateDBEdit->setText("no date");
+  f.Controls().Exportreport1->trigger();
   ASSERT_EQ(ErrorsShown().size(), 1u);
   EXPECT_EQ(ErrorsShown()[0].text, "'no date' is not a valid date");
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(dialogs_.calls.size(), 1u) << "no dialog asked";
 
-  f.FromDateDBEdit->setText("2002-08-01");
-  f.Exportreport1->trigger();
+  f.Controls().FromDateDBEdit->setText("2002-08-01");
+  f.Controls().Exportreport1->trigger();
   EXPECT_EQ(ErrorsShown().size(), 1u);
   EXPECT_EQ(Dm().AllFiltersDATE_FROM->AsDateTime(), 37469.0);
   EXPECT_EQ(Dm().AllFilters->state(), TKADaoTable::State::Browse) << "posted";
   const std::string report = ReadFileBytes(path);
-  EXPECT_NE(report.find(f.FromDateDBCheckBox->text().toStdString() + ": " + f.FromDateDBEdit->text().toStdString() +
+  EXPECT_NE(report.find(f.Controls().FromDateDBCheckBox->text().toStdString() + ": " + f.Controls().FromDateDBEdit->text().toStdString() +
                         "\r\n"),
             std::string::npos);
   // The next export offers the last file and type.
-  EXPECT_EQ(f.ReportSaveDialog->selectedFiles().value(0).toStdString(), path);
+  EXPECT_EQ(f.Controls().ReportSaveDialog->selectedFiles().value(0).toStdString(), path);
 }
 
 // The report without the window (quillet-cli's) gives the window's rows and total for the
@@ -436,7 +438,7 @@ TEST_F(ReportTest, StandaloneReportHasTheWindowsBodyAndTotal) {
   ASSERT_EQ(ShownIds(), (Ids{1, 2}));
   const std::string window = home_->file("window.txt");
   Answer(window, 0);
-  f.Exportreport1->trigger();
+  f.Controls().Exportreport1->trigger();
   ASSERT_TRUE(ErrorsShown().empty());
 
   const std::string standalone = home_->file("standalone.txt");
@@ -465,10 +467,10 @@ TEST_F(ReportTest, StandaloneReportHasTheWindowsBodyAndTotal) {
 // The window's designed transaction grid is what a report without the window writes.
 TEST_F(ReportTest, DesignedColumnsMatchTheStandaloneTable) {
   Start();
-  TKADaoDBGrid* g = Form().TransactionsKADaoDBGrid;
+  TKADaoDBGrid* g = Form().Controls().TransactionsKADaoDBGrid;
   const auto& table = analysis::DesignedTransactionColumns();
   ASSERT_EQ(static_cast<std::size_t>(g->ColumnCount()), table.size());
-  const ColumnLayout designed = *DecodeColumnLayout(Form().DefaultColumnLayout);
+  const ColumnLayout designed = *DecodeColumnLayout(Form().State().DefaultColumnLayout);
   for (std::size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(designed[i].fieldName, table[i].fieldName);
     EXPECT_EQ(DesignedText("TransactionsKADaoDBGrid", TextRole::ColumnTitle, table[i].fieldName).toStdString(),

@@ -55,7 +55,7 @@ class GridTest : public AppTest {};
 TEST_F(GridTest, CellsShowLookupsChecksAndFormattedValues) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* accounts = Form().AccountsKADaoDBGrid;
+  TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
   ASSERT_EQ(accounts->Model()->rowCount(), 2);
   EXPECT_EQ(Cell(accounts, 0, "NAME"), "Wallet");
   EXPECT_EQ(Cell(accounts, 1, "NAME"), kBankText);
@@ -68,7 +68,7 @@ TEST_F(GridTest, CellsShowLookupsChecksAndFormattedValues) {
   EXPECT_FALSE(CellValue(accounts, 1, "FTOTAL", Qt::DisplayRole).isValid()) << "a check box, no text";
   EXPECT_FALSE(CellValue(accounts, 1, "NAME", Qt::CheckStateRole).isValid());
 
-  TKADaoDBGrid* transactions = Form().TransactionsKADaoDBGrid;
+  TKADaoDBGrid* transactions = Form().Controls().TransactionsKADaoDBGrid;
   ASSERT_EQ(transactions->Model()->rowCount(), 3);
   EXPECT_EQ(Cell(transactions, 0, "AccountToName"), "Wallet");
   EXPECT_EQ(Cell(transactions, 0, "AccountFromName"), kBankText);
@@ -95,21 +95,21 @@ TEST_F(GridTest, CellsShowLookupsChecksAndFormattedValues) {
   QTest::keyClick(accounts, Qt::Key_F2);
   EXPECT_EQ(Cell(accounts, 0, "NAME"), "Wallet");
   EXPECT_TRUE(accounts->findChildren<QLineEdit*>().isEmpty()) << "no cell editor opened";
-  EXPECT_TRUE(Form().AccountNotesDBMemo->isReadOnly());
+  EXPECT_TRUE(Form().Controls().AccountNotesDBMemo->isReadOnly());
 }
 
 TEST_F(GridTest, MemosShowTheirFirstLineOnceShowMemosIsOnAndCtrlMSwitchesIt) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* transactions = Form().TransactionsKADaoDBGrid;
-  TKADaoDBGrid* accounts = Form().AccountsKADaoDBGrid;
+  TKADaoDBGrid* transactions = Form().Controls().TransactionsKADaoDBGrid;
+  TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
   // FormShow switched memo display on for these two grids.
   EXPECT_TRUE(Dm().Transaction->CacheMemos());
   EXPECT_TRUE(Dm().Account->CacheMemos());
   EXPECT_EQ(Cell(transactions, 0, "NOTES"), "note one");
   EXPECT_EQ(Cell(transactions, 1, "NOTES"), "");
   EXPECT_EQ(Cell(accounts, 0, "NOTES"), "first line");
-  EXPECT_EQ(Form().AccountNotesDBMemo->toPlainText(), "first line\nsecond");
+  EXPECT_EQ(Form().Controls().AccountNotesDBMemo->toPlainText(), "first line\nsecond");
 
   QTest::keyClick(transactions, Qt::Key_M, Qt::ControlModifier);
   EXPECT_FALSE(Dm().Transaction->CacheMemos());
@@ -167,14 +167,14 @@ TEST_F(GridTest, CtrlDeleteAsksAndDeletesTheCurrentRowOnlyOnOk) {
 
 TEST_F(GridTest, CtrlDeleteOnAnEmptyGridAsksNothing) {
   Start();
-  QTest::keyClick(Form().CurrenciesKADaoDBGrid, Qt::Key_Delete, Qt::ControlModifier);
+  QTest::keyClick(Form().Controls().CurrenciesKADaoDBGrid, Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_TRUE(dialogs_.calls.empty());
 }
 
 TEST_F(GridTest, CtrlCCopiesTheSelectedRowsCtrlAAndCtrlNSelectAllAndNone) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().CurrenciesKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().CurrenciesKADaoDBGrid;
   grid->setCurrentIndex(grid->Model()->index(1, 0));
   grid->DeselectAllRows();
   EXPECT_EQ(grid->SelectedRowsText(), "Roublesxyz\t0.0313\n") << "no selection: the current row; ###0.####";
@@ -188,7 +188,7 @@ TEST_F(GridTest, CtrlCCopiesTheSelectedRowsCtrlAAndCtrlNSelectAllAndNone) {
   EXPECT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
 
   // Hidden columns are left out; check boxes copy as text.
-  TKADaoDBGrid* accounts = Form().AccountsKADaoDBGrid;
+  TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
   accounts->SetColumnVisible(accounts->ColumnIndex("NOTES"), false);
   accounts->selectAll();
   EXPECT_EQ(accounts->SelectedRowsText(), QString("False\tWallet\t1234.5\tUSD\tTrue\n") + "True\t" + kBankText +
@@ -198,8 +198,8 @@ TEST_F(GridTest, CtrlCCopiesTheSelectedRowsCtrlAAndCtrlNSelectAllAndNone) {
 TEST_F(GridTest, TheGridAndItsNavigatorMoveTheSameCursor) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().TransactionsKADaoDBGrid;
-  TDBNavigator* nav = Form().TransactionsDBNavigator;
+  TKADaoDBGrid* grid = Form().Controls().TransactionsKADaoDBGrid;
+  TDBNavigator* nav = Form().Controls().TransactionsDBNavigator;
   TKADaoTable& view = *Dm().Transaction;
   EXPECT_EQ(view.RecNo(), 0);
   EXPECT_FALSE(nav->button(TDBNavigator::Prior)->isEnabled());
@@ -219,8 +219,8 @@ TEST_F(GridTest, TheGridAndItsNavigatorMoveTheSameCursor) {
   EXPECT_EQ(grid->currentIndex().row(), 0);
 
   // The notes memo follows the accounts' current row.
-  Form().AccountsDBNavigator->Click(TDBNavigator::Next);
-  EXPECT_EQ(Form().AccountNotesDBMemo->toPlainText(), "");
+  Form().Controls().AccountsDBNavigator->Click(TDBNavigator::Next);
+  EXPECT_EQ(Form().Controls().AccountNotesDBMemo->toPlainText(), "");
   // The five shown buttons carry hints 1 to 4 and 10 of the Russian list.
   const QStringList hints = RussianText("AccountsDBNavigator", TextRole::NavigatorHints).split(u'\n');
   ASSERT_EQ(hints.size(), 10);
@@ -237,36 +237,36 @@ TEST_F(GridTest, TheFilterPanelShowsAndWritesTheFilterRow) {
             "VALUES (1, 11, 0, 6, 37000.25, 1, 2, 1, 0, 3);");
   Start();
   TMainForm& f = Form();
-  EXPECT_TRUE(f.AccToDBCheckBox->isChecked());
-  EXPECT_EQ(f.AccToDBLookupComboBox->currentText(), kBankText);
-  EXPECT_EQ(f.AccToDBLookupComboBox->count(), 2);
-  EXPECT_FALSE(f.AccFromDBCheckBox->isChecked());
-  EXPECT_EQ(f.AccFromDBLookupComboBox->currentIndex(), -1) << "no account chosen";
-  EXPECT_FALSE(f.Category1DBCheckBox->isChecked());
-  EXPECT_EQ(f.Category1DBLookupComboBox->currentText(), "Rent");
-  EXPECT_EQ(f.TransactionsTotalCurrencyDBLookupComboBox->currentText(), "Roublesxyz");
-  EXPECT_TRUE(f.FromDateDBCheckBox->isChecked());
-  EXPECT_EQ(f.FromDateDBEdit->date(), QDate(2001, 4, 19));
-  EXPECT_TRUE(f.ToDateDBEdit->isEmptyValue());
-  EXPECT_EQ(f.ReceiptComboBox->currentIndex(), 2);
-  EXPECT_EQ(f.BillableComboBox->currentIndex(), 1);
-  EXPECT_EQ(f.ClearedComboBox->currentIndex(), 0);
-  EXPECT_EQ(f.ReceiptComboBox->count(), 3);
-  EXPECT_FALSE(f.ReceiptComboBox->isEditable()) << "pick-only";
-  EXPECT_EQ(f.AccToDBLookupComboBox->maxVisibleItems(), 20);
-  EXPECT_EQ(f.CurrencyDBLookupComboBox->maxVisibleItems(), 7);
+  EXPECT_TRUE(f.Controls().AccToDBCheckBox->isChecked());
+  EXPECT_EQ(f.Controls().AccToDBLookupComboBox->currentText(), kBankText);
+  EXPECT_EQ(f.Controls().AccToDBLookupComboBox->count(), 2);
+  EXPECT_FALSE(f.Controls().AccFromDBCheckBox->isChecked());
+  EXPECT_EQ(f.Controls().AccFromDBLookupComboBox->currentIndex(), -1) << "no account chosen";
+  EXPECT_FALSE(f.Controls().Category1DBCheckBox->isChecked());
+  EXPECT_EQ(f.Controls().Category1DBLookupComboBox->currentText(), "Rent");
+  EXPECT_EQ(f.Controls().TransactionsTotalCurrencyDBLookupComboBox->currentText(), "Roublesxyz");
+  EXPECT_TRUE(f.Controls().FromDateDBCheckBox->isChecked());
+  EXPECT_EQ(f.Controls().FromDateDBEdit->date(), QDate(2001, 4, 19));
+  EXPECT_TRUE(f.Controls().ToDateDBEdit->isEmptyValue());
+  EXPECT_EQ(f.Controls().ReceiptComboBox->currentIndex(), 2);
+  EXPECT_EQ(f.Controls().BillableComboBox->currentIndex(), 1);
+  EXPECT_EQ(f.Controls().ClearedComboBox->currentIndex(), 0);
+  EXPECT_EQ(f.Controls().ReceiptComboBox->count(), 3);
+  EXPECT_FALSE(f.Controls().ReceiptComboBox->isEditable()) << "pick-only";
+  EXPECT_EQ(f.Controls().AccToDBLookupComboBox->maxVisibleItems(), 20);
+  EXPECT_EQ(f.Controls().CurrencyDBLookupComboBox->maxVisibleItems(), 7);
 
   // What the user changes goes into the row, which is posted when the store closes.
-  f.AccFromDBCheckBox->click();
-  f.AccToDBCheckBox->click();
-  const int food = f.Category1DBLookupComboBox->findText("Food");
+  f.Controls().AccFromDBCheckBox->click();
+  f.Controls().AccToDBCheckBox->click();
+  const int food = f.Controls().Category1DBLookupComboBox->findText("Food");
   ASSERT_GE(food, 0);
-  f.Category1DBLookupComboBox->setCurrentIndex(food);
-  emit f.Category1DBLookupComboBox->activated(food);
-  f.ToDateDBEdit->setDate(QDate(2002, 1, 2));
+  f.Controls().Category1DBLookupComboBox->setCurrentIndex(food);
+  emit f.Controls().Category1DBLookupComboBox->activated(food);
+  f.Controls().ToDateDBEdit->setDate(QDate(2002, 1, 2));
   QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(f.ToDateDBEdit, &leave);
-  f.ReceiptComboBox->setCurrentIndex(0);
+  QApplication::sendEvent(f.Controls().ToDateDBEdit, &leave);
+  f.Controls().ReceiptComboBox->setCurrentIndex(0);
   Stop();
   // "From account" is checked with no account picked: that click and each of the three
   // changes after it run the filter refresh, which cannot convert the empty value.
@@ -289,9 +289,9 @@ TEST_F(GridTest, TheFilterPanelShowsAndWritesTheFilterRow) {
 TEST_F(GridTest, AnEmptyFilterTableGetsItsRowFromTheFirstChange) {
   MakeStore(Rows());
   Start();
-  EXPECT_FALSE(Form().CurrencyDBCheckBox->isChecked());
-  EXPECT_EQ(Form().ReceiptComboBox->currentIndex(), 0) << "all";
-  Form().CurrencyDBCheckBox->click();
+  EXPECT_FALSE(Form().Controls().CurrencyDBCheckBox->isChecked());
+  EXPECT_EQ(Form().Controls().ReceiptComboBox->currentIndex(), 0) << "all";
+  Form().Controls().CurrencyDBCheckBox->click();
   Stop();
   EXPECT_EQ(QueryStore("SELECT COUNT(*) FROM _AllFilters"), 1);
   EXPECT_EQ(QueryStore("SELECT CURRENCY_ENABLED FROM _AllFilters"), 1);
@@ -301,14 +301,14 @@ TEST_F(GridTest, CustomNamesLabelTheCategoryControlsAndTheirGridShowsItsFields) 
   MakeStore(std::string("INSERT INTO CustomNames VALUES ('Kind'), (") + kBank + ");");
   Start();
   TMainForm& f = Form();
-  EXPECT_EQ(f.Category1DBCheckBox->text(), "Kind:");
-  EXPECT_EQ(f.Category2DBCheckBox->text(), kBankText + ":");
-  EXPECT_EQ(f.Category4DBCheckBox->text(), kBankText + ":") << "the last name goes on";
-  TKADaoDBGrid* transactions = f.TransactionsKADaoDBGrid;
+  EXPECT_EQ(f.Controls().Category1DBCheckBox->text(), "Kind:");
+  EXPECT_EQ(f.Controls().Category2DBCheckBox->text(), kBankText + ":");
+  EXPECT_EQ(f.Controls().Category4DBCheckBox->text(), kBankText + ":") << "the last name goes on";
+  TKADaoDBGrid* transactions = f.Controls().TransactionsKADaoDBGrid;
   EXPECT_EQ(transactions->ColumnTitle(transactions->ColumnIndex("Category1Name")), "Kind");
   EXPECT_EQ(transactions->ColumnTitle(transactions->ColumnIndex("Category3Name")), kBankText);
 
-  TKADaoDBGrid* names = f.CustomNamesKADaoDBGrid;
+  TKADaoDBGrid* names = f.Controls().CustomNamesKADaoDBGrid;
   ASSERT_EQ(names->ColumnCount(), 1);
   EXPECT_EQ(names->ColumnFieldName(0), "NAME");
   EXPECT_EQ(names->ColumnTitle(0), "NAME");
@@ -329,10 +329,10 @@ class ToolTipCounter : public QObject {
 TEST_F(GridTest, HintsShowOnlyWhileTheHintSwitchIsOn) {
   Start();
   TMainForm& f = Form();
-  f.MainPageControl->setCurrentIndex(2);
+  f.Controls().MainPageControl->setCurrentIndex(2);
   ToolTipCounter counter;
   // A control of the page and one of the filter panel, which may float in a window of its own.
-  for (QWidget* w : std::initializer_list<QWidget*>{f.TransactionsKADaoDBGrid, f.ReceiptComboBox}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{f.Controls().TransactionsKADaoDBGrid, f.Controls().ReceiptComboBox}) {
     SCOPED_TRACE(w->objectName().toStdString());
     w->installEventFilter(&counter);
     auto ask = [w] {
@@ -365,8 +365,8 @@ class GridRowTest : public AppTest {
   TKADaoDBGrid* StartWithFiveRows() {
     MakeStore("INSERT INTO Currency VALUES (1, 'c1', 1), (2, 'c2', 2), (3, 'c3', 3), (4, 'c4', 4), (5, 'c5', 5);");
     Start();
-    Form().MainPageControl->setCurrentWidget(Form().CurrenciesTabSheet);
-    return Form().CurrenciesKADaoDBGrid;
+    Form().Controls().MainPageControl->setCurrentWidget(Form().Controls().CurrenciesTabSheet);
+    return Form().Controls().CurrenciesKADaoDBGrid;
   }
   // The rows highlighted, in order.
   static std::vector<int> Highlighted(TKADaoDBGrid* grid) {
@@ -439,7 +439,7 @@ TEST_F(GridRowTest, RepeatedDeletesWalkDownAndTheLastRowStepsBack) {
 
 TEST_F(GridRowTest, TheNavigatorsRefreshKeepsTheCurrentRow) {
   TKADaoDBGrid* grid = StartWithFiveRows();
-  TDBNavigator* nav = Form().CurrenciesDBNavigator;
+  TDBNavigator* nav = Form().Controls().CurrenciesDBNavigator;
   nav->Click(TDBNavigator::Next);
   nav->Click(TDBNavigator::Next);
   nav->Click(TDBNavigator::Next);
@@ -455,7 +455,7 @@ TEST_F(GridRowTest, TheNavigatorsRefreshKeepsTheCurrentRow) {
 
 TEST_F(GridRowTest, DesignedWidthsScaleWithTheFontAndTitlesReadFromTheirStart) {
   Start();
-  TKADaoDBGrid* grid = Form().TransactionsKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().TransactionsKADaoDBGrid;
   EXPECT_TRUE(grid->horizontalHeader()->defaultAlignment() & Qt::AlignLeft);
   // Proportions stay; the ratio is that of the average letter widths.
   const double ratio = grid->AverageLetterWidth() / TKADaoDBGrid::kDesignedLetterWidth;
@@ -473,7 +473,7 @@ TEST_F(GridRowTest, DesignedWidthsScaleWithTheFontAndTitlesReadFromTheirStart) {
   // The designed columns carry the scaled widths.
   EXPECT_EQ(grid->ColumnWidth(grid->ColumnIndex("DATE")), grid->ScaledWidth(48));
   EXPECT_EQ(grid->ColumnWidth(grid->ColumnIndex("NOTES")), grid->ScaledWidth(100));
-  TKADaoDBGrid* accounts = Form().AccountsKADaoDBGrid;
+  TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
   EXPECT_EQ(accounts->ColumnWidth(accounts->ColumnIndex("NAME")), accounts->ScaledWidth(204));
 }
 

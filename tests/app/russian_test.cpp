@@ -42,7 +42,7 @@ QStringList ShownTexts(const TMainForm& f) {
         else if (auto* b = qobject_cast<QAbstractButton*>(o)) shown << b->text();
         else if (auto* l = qobject_cast<QLabel*>(o)) shown << l->text();
         else if (auto* g = qobject_cast<QGroupBox*>(o)) shown << g->title();
-        else shown << f.MainPageControl->tabText(f.MainPageControl->indexOf(qobject_cast<QWidget*>(o)));
+        else shown << f.Controls().MainPageControl->tabText(f.Controls().MainPageControl->indexOf(qobject_cast<QWidget*>(o)));
         break;
       case TextRole::Hint:
         shown << qobject_cast<QWidget*>(o)->toolTip();
@@ -106,67 +106,67 @@ TEST_F(RussianTest, AfterConstructionTheWindowSpeaksRussian) {
   TMainForm& f = Form();
   // The report's save dialog is made when first shown (here cancelled).
   dialogs_.fileDialog = [](QFileDialog&) { return false; };
-  f.Exportreport1->trigger();
-  ASSERT_NE(f.ReportSaveDialog, nullptr);
+  f.Controls().Exportreport1->trigger();
+  ASSERT_NE(f.Controls().ReportSaveDialog, nullptr);
   EXPECT_EQ(ShownTexts(f), RussianTable());
   // A sample, written out, against a table that could be wrong in the same way as the code.
-  EXPECT_EQ(f.Exit1->text(), QString::fromUtf8("&Выход"));
-  EXPECT_EQ(f.Restoredefaultcolumns1->text(), QString::fromUtf8("Восстановить &начальный вид колонок"));
-  EXPECT_EQ(f.MainPageControl->tabText(2), QString::fromUtf8("Транзакции"));
-  EXPECT_EQ(f.MainPageControl->tabText(10), QString::fromUtf8("Названия категорий"));
-  EXPECT_EQ(f.ClearedLabel->text(), QString::fromUtf8("Подтвержд:"));
-  EXPECT_EQ(f.ToDateDBCheckBox->text(), QString::fromUtf8("До:"));
-  EXPECT_EQ(f.ClearAllTables->toolTip(), QString::fromUtf8("Очистить все данные в этой программе (но не в Palm'е)"));
-  EXPECT_EQ(f.CurrenciesKADaoDBGrid->ColumnTitle(1), QString::fromUtf8("курс"));
-  EXPECT_EQ(f.TransactionsKADaoDBGrid->ColumnTitle(f.TransactionsKADaoDBGrid->ColumnIndex("FOWNCURRENCY")),
+  EXPECT_EQ(f.Controls().Exit1->text(), QString::fromUtf8("&Выход"));
+  EXPECT_EQ(f.Controls().Restoredefaultcolumns1->text(), QString::fromUtf8("Восстановить &начальный вид колонок"));
+  EXPECT_EQ(f.Controls().MainPageControl->tabText(2), QString::fromUtf8("Транзакции"));
+  EXPECT_EQ(f.Controls().MainPageControl->tabText(10), QString::fromUtf8("Названия категорий"));
+  EXPECT_EQ(f.Controls().ClearedLabel->text(), QString::fromUtf8("Подтвержд:"));
+  EXPECT_EQ(f.Controls().ToDateDBCheckBox->text(), QString::fromUtf8("До:"));
+  EXPECT_EQ(f.Controls().ClearAllTables->toolTip(), QString::fromUtf8("Очистить все данные в этой программе (но не в Palm'е)"));
+  EXPECT_EQ(f.Controls().CurrenciesKADaoDBGrid->ColumnTitle(1), QString::fromUtf8("курс"));
+  EXPECT_EQ(f.Controls().TransactionsKADaoDBGrid->ColumnTitle(f.Controls().TransactionsKADaoDBGrid->ColumnIndex("FOWNCURRENCY")),
             QString::fromUtf8("фикс курс"));
-  EXPECT_EQ(f.CurrenciesDBNavigator->Hints(), f.AccountsDBNavigator->Hints());
-  EXPECT_EQ(f.ReceiptComboBox->itemText(2), QString::fromUtf8("есть"));
+  EXPECT_EQ(f.Controls().CurrenciesDBNavigator->Hints(), f.Controls().AccountsDBNavigator->Hints());
+  EXPECT_EQ(f.Controls().ReceiptComboBox->itemText(2), QString::fromUtf8("есть"));
   // Messages.
   EXPECT_EQ(Msg(text::MsgHintsDisabled), QString::fromUtf8("Подсказки выключены"));
   EXPECT_EQ(Msg(text::MsgHelpFile), QStringLiteral("/RusQuilletDesktop.doc"));
   EXPECT_EQ(Msg(text::importErrorEntry(5)), QString::fromUtf8("Не могу импортировать типы баланса"));
   // The texts without a Russian form.
-  EXPECT_EQ(f.Category1DBCheckBox->text(), "Category 1:");
-  EXPECT_EQ(f.Category4DBCheckBox->text(), "Category 4:");
-  EXPECT_EQ(f.TransactionsKADaoDBGrid->ColumnTitle(f.TransactionsKADaoDBGrid->ColumnIndex("Category2Name")),
+  EXPECT_EQ(f.Controls().Category1DBCheckBox->text(), "Category 1:");
+  EXPECT_EQ(f.Controls().Category4DBCheckBox->text(), "Category 4:");
+  EXPECT_EQ(f.Controls().TransactionsKADaoDBGrid->ColumnTitle(f.Controls().TransactionsKADaoDBGrid->ColumnIndex("Category2Name")),
             "Category 2");
-  EXPECT_EQ(f.Category1KADaoDBGrid->ColumnTitle(0), "Category name");
-  EXPECT_EQ(f.ReportSaveDialog->nameFilters().size(), 2);
-  EXPECT_TRUE(f.ReportSaveDialog->nameFilters()[0].startsWith("Text (.txt) files"));
+  EXPECT_EQ(f.Controls().Category1KADaoDBGrid->ColumnTitle(0), "Category name");
+  EXPECT_EQ(f.Controls().ReportSaveDialog->nameFilters().size(), 2);
+  EXPECT_TRUE(f.Controls().ReportSaveDialog->nameFilters()[0].startsWith("Text (.txt) files"));
 }
 
 TEST_F(RussianTest, LanguageAgainChangesNothingAndKeepsTheListsChoices) {
   MakeStore("INSERT INTO CustomNames VALUES ('Projects'), ('People'), ('Places'), ('Tags');");
   Start();
   TMainForm& f = Form();
-  f.ReceiptComboBox->setCurrentIndex(2);
-  f.ClearedComboBox->setCurrentIndex(1);
-  f.ExchangeTypeRadioGroup->SetItemIndex(0);
+  f.Controls().ReceiptComboBox->setCurrentIndex(2);
+  f.Controls().ClearedComboBox->setCurrentIndex(1);
+  f.Controls().ExchangeTypeRadioGroup->SetItemIndex(0);
   f.SetStatusText(QStringLiteral("unchanged"));
   const QStringList before = ShownTexts(f);
   const QString caption = f.windowTitle();
   std::vector<std::string> messages;
   for (int e = 1; e <= text::kMessageCount; ++e) messages.push_back(text::message(e));
 
-  const int exchangeType = f.ExchangeTypeRadioGroup->ItemIndex();
-  f.Language1->trigger();
+  const int exchangeType = f.Controls().ExchangeTypeRadioGroup->ItemIndex();
+  f.Controls().Language1->trigger();
   EXPECT_EQ(ShownTexts(f), before);
   EXPECT_EQ(f.windowTitle(), caption);
   EXPECT_EQ(f.StatusText(), "unchanged");
   for (int e = 1; e <= text::kMessageCount; ++e) EXPECT_EQ(text::message(e), messages[static_cast<std::size_t>(e - 1)]) << e;
-  EXPECT_EQ(f.ReceiptComboBox->currentIndex(), 2);
-  EXPECT_EQ(f.ReceiptComboBox->currentText(), QString::fromUtf8("есть"));
-  EXPECT_EQ(f.ClearedComboBox->currentIndex(), 1);
-  EXPECT_EQ(f.BillableComboBox->currentIndex(), 0);
-  EXPECT_EQ(f.ExchangeTypeRadioGroup->ItemIndex(), exchangeType);
+  EXPECT_EQ(f.Controls().ReceiptComboBox->currentIndex(), 2);
+  EXPECT_EQ(f.Controls().ReceiptComboBox->currentText(), QString::fromUtf8("есть"));
+  EXPECT_EQ(f.Controls().ClearedComboBox->currentIndex(), 1);
+  EXPECT_EQ(f.Controls().BillableComboBox->currentIndex(), 0);
+  EXPECT_EQ(f.Controls().ExchangeTypeRadioGroup->ItemIndex(), exchangeType);
   // The user's category names that the store set stay.
   const char* names[] = {"Projects", "People", "Places", "Tags"};
-  TDBCheckBox* boxes[] = {f.Category1DBCheckBox, f.Category2DBCheckBox, f.Category3DBCheckBox, f.Category4DBCheckBox};
+  TDBCheckBox* boxes[] = {f.Controls().Category1DBCheckBox, f.Controls().Category2DBCheckBox, f.Controls().Category3DBCheckBox, f.Controls().Category4DBCheckBox};
   const char* fields[] = {"Category1Name", "Category2Name", "Category3Name", "Category4Name"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(boxes[i]->text(), QString::fromLatin1(names[i]) + ':');
-    TKADaoDBGrid* g = f.TransactionsKADaoDBGrid;
+    TKADaoDBGrid* g = f.Controls().TransactionsKADaoDBGrid;
     EXPECT_EQ(g->ColumnTitle(g->ColumnIndex(fields[i])), QString::fromLatin1(names[i]));
   }
 }
@@ -180,9 +180,9 @@ TEST_F(RussianTest, TheTextsAreCyrillicUnderTheCLocale) {
   // UTF-16 literals: independent of how the sources or the locale decode bytes.
   EXPECT_EQ(f.windowTitle(), QString::fromUtf16(u"Quillet Десктоп v1.0"));
   EXPECT_EQ(f.StatusText(), QString::fromUtf16(u"Вас приветствует Quillet Десктоп v1.0"));
-  EXPECT_EQ(f.View1->title(), QString::fromUtf16(u"&Вид"));
-  EXPECT_EQ(f.ImportGroupBox->title(), QString::fromUtf16(u"Импортирование данных из Palm"));
-  EXPECT_EQ(f.TransactionsTotalLabel->text(), QString::fromUtf16(u"Итого:"));
+  EXPECT_EQ(f.Controls().View1->title(), QString::fromUtf16(u"&Вид"));
+  EXPECT_EQ(f.Controls().ImportGroupBox->title(), QString::fromUtf16(u"Импортирование данных из Palm"));
+  EXPECT_EQ(f.Controls().TransactionsTotalLabel->text(), QString::fromUtf16(u"Итого:"));
   Stop();
   QLocale::setDefault(QLocale::system());
   std::setlocale(LC_ALL, previous.c_str());
@@ -207,9 +207,9 @@ TEST_F(RussianTest, AStoredLayoutShowsItsStoredTitlesAndTheDefaultTheRussianOnes
   WriteSettings(v);
   Start();
   TMainForm& f = Form();
-  EXPECT_EQ(f.TransactionsKADaoDBGrid->Columns(), stored);
+  EXPECT_EQ(f.Controls().TransactionsKADaoDBGrid->Columns(), stored);
   f.Restoredefaultcolumns1Click();
-  TKADaoDBGrid* g = f.TransactionsKADaoDBGrid;
+  TKADaoDBGrid* g = f.Controls().TransactionsKADaoDBGrid;
   EXPECT_EQ(g->ColumnCount(), 20);
   EXPECT_EQ(g->ColumnTitle(g->ColumnIndex("DATE")), QString::fromUtf8("дата/время"));
   EXPECT_EQ(g->ColumnTitle(g->ColumnIndex("Category3Name")), "Category 3");

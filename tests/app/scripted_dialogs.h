@@ -40,6 +40,10 @@ class ScriptedDialogs : public Dialogs {
   std::function<bool(QDialog&)> ownDialog;
   // What handing a file to the mail program answers.
   bool mailResult = true;
+  // The window that owns the boxes, as the program set it.
+  QWidget* owner = nullptr;
+
+  void setOwner(QWidget* w) override { owner = w; }
 
   bool confirm(const std::string& caption, const std::string& text, Buttons buttons) override {
     calls.push_back({DialogCall::Confirm, caption, text, buttons});

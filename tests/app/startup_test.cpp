@@ -59,22 +59,22 @@ void ExpectDesignedTransactionColumns(const ColumnLayout& columns) {
 
 // The state of a start without stored values (after the three start-up inversions).
 void ExpectFirstRunState(const TMainForm& f) {
-  EXPECT_EQ(f.ExchangeTypeRadioGroup->ItemIndex(), 1);
-  EXPECT_EQ(f.CurrentUserID, 0u);
-  EXPECT_EQ(f.ImportPathEdit->text(), QString());
-  EXPECT_EQ(f.ExportPathEdit->text(), QString());
-  EXPECT_FALSE(f.Showalltables1->isChecked());
-  EXPECT_TRUE(f.Showhints1->isChecked());
+  EXPECT_EQ(f.Controls().ExchangeTypeRadioGroup->ItemIndex(), 1);
+  EXPECT_EQ(f.State().CurrentUserID, 0u);
+  EXPECT_EQ(f.Controls().ImportPathEdit->text(), QString());
+  EXPECT_EQ(f.Controls().ExportPathEdit->text(), QString());
+  EXPECT_FALSE(f.Controls().Showalltables1->isChecked());
+  EXPECT_TRUE(f.Controls().Showhints1->isChecked());
   EXPECT_TRUE(f.HintsEnabled());
-  EXPECT_FALSE(f.Showfilteredcolumns1->isChecked());
-  EXPECT_TRUE(f.Showfilteringpanel1->isChecked());
-  EXPECT_FALSE(f.Allowfilterpanelfloating1->isChecked());
-  EXPECT_EQ(f.TransactionsFilterPanel->features(), QDockWidget::NoDockWidgetFeatures);
-  EXPECT_TRUE(f.ImportExportconfirmations1->isChecked());
-  EXPECT_FALSE(f.Importatstartup1->isChecked());
-  EXPECT_EQ(f.MainPageControl->currentIndex(), 0);
-  for (int i = 0; i < TMainForm::kPageCount; ++i) EXPECT_EQ(f.MainPageControl->isTabVisible(i), i < 4) << i;
-  ExpectDesignedTransactionColumns(f.TransactionsKADaoDBGrid->Columns());
+  EXPECT_FALSE(f.Controls().Showfilteredcolumns1->isChecked());
+  EXPECT_TRUE(f.Controls().Showfilteringpanel1->isChecked());
+  EXPECT_FALSE(f.Controls().Allowfilterpanelfloating1->isChecked());
+  EXPECT_EQ(f.Controls().TransactionsFilterPanel->features(), QDockWidget::NoDockWidgetFeatures);
+  EXPECT_TRUE(f.Controls().ImportExportconfirmations1->isChecked());
+  EXPECT_FALSE(f.Controls().Importatstartup1->isChecked());
+  EXPECT_EQ(f.Controls().MainPageControl->currentIndex(), 0);
+  for (int i = 0; i < TMainForm::kPageCount; ++i) EXPECT_EQ(f.Controls().MainPageControl->isTabVisible(i), i < 4) << i;
+  ExpectDesignedTransactionColumns(f.Controls().TransactionsKADaoDBGrid->Columns());
 }
 
 // A layout unlike the designed one: moved, resized, one column hidden, a title changed.
@@ -109,19 +109,19 @@ SettingsKey::Values FullValues() {
 
 // For each of the twelve values in order: does the window show the value of FullValues()?
 std::vector<bool> AppliedValues(const TMainForm& f) {
-  return {f.ExchangeTypeRadioGroup->ItemIndex() == 0,
-          f.CurrentUserID == 0x1234,
-          f.ImportPathEdit->text() == "/in/path",
-          f.ExportPathEdit->text() == "/out/path",
-          f.Showalltables1->isChecked() && f.MainPageControl->isTabVisible(10),
-          !f.Showhints1->isChecked() && !f.HintsEnabled(),
-          f.Showfilteredcolumns1->isChecked(),
-          f.Allowfilterpanelfloating1->isChecked() &&
-              (f.TransactionsFilterPanel->features() & QDockWidget::DockWidgetFloatable),
-          !f.ImportExportconfirmations1->isChecked(),
-          !f.Importatstartup1->isChecked(),
-          f.MainPageControl->currentIndex() == 3,
-          f.TransactionsKADaoDBGrid->Columns() == ChangedLayout()};
+  return {f.Controls().ExchangeTypeRadioGroup->ItemIndex() == 0,
+          f.State().CurrentUserID == 0x1234,
+          f.Controls().ImportPathEdit->text() == "/in/path",
+          f.Controls().ExportPathEdit->text() == "/out/path",
+          f.Controls().Showalltables1->isChecked() && f.Controls().MainPageControl->isTabVisible(10),
+          !f.Controls().Showhints1->isChecked() && !f.HintsEnabled(),
+          f.Controls().Showfilteredcolumns1->isChecked(),
+          f.Controls().Allowfilterpanelfloating1->isChecked() &&
+              (f.Controls().TransactionsFilterPanel->features() & QDockWidget::DockWidgetFloatable),
+          !f.Controls().ImportExportconfirmations1->isChecked(),
+          !f.Controls().Importatstartup1->isChecked(),
+          f.Controls().MainPageControl->currentIndex() == 3,
+          f.Controls().TransactionsKADaoDBGrid->Columns() == ChangedLayout()};
 }
 
 void ExpectTwelveValuesOfTheirKinds(const SettingsKey::Values& values) {
@@ -163,7 +163,7 @@ TEST_F(StartupTest, TheVeryFirstStartShowsNoMessageAndTheDocumentedDefaults) {
   EXPECT_EQ(Form().StatusText(), QString::fromUtf8("Вас приветствует Quillet Десктоп v1.0"));
   EXPECT_TRUE(Dm().Database->Active()) << "a new store was created and opened";
   EXPECT_FALSE(Dm().StoreBusy);
-  ExpectDesignedTransactionColumns(*DecodeColumnLayout(Form().DefaultColumnLayout));
+  ExpectDesignedTransactionColumns(*DecodeColumnLayout(Form().State().DefaultColumnLayout));
   Stop();
 
   EXPECT_TRUE(dialogs_.calls.empty());
@@ -193,8 +193,8 @@ TEST_F(StartupTest, TheDataModuleLivesInsideTheWindowsLifetime) {
   EXPECT_TRUE(Dm().Transaction->Active());
   // The window's yes/no lists were written into the filter row when the data module closed,
   // so the window still existed then.
-  Form().ReceiptComboBox->setCurrentIndex(2);
-  Form().ClearedComboBox->setCurrentIndex(1);
+  Form().Controls().ReceiptComboBox->setCurrentIndex(2);
+  Form().Controls().ClearedComboBox->setCurrentIndex(1);
   Stop();
   EXPECT_EQ(quillet::DM, nullptr);
   EXPECT_EQ(QueryStore("SELECT FRECEIPT FROM _AllFilters"), 2);
@@ -209,9 +209,9 @@ TEST_F(StartupTest, StoredSettingsAreAppliedAndWrittenBack) {
   for (std::size_t i = 0; i < applied.size(); ++i) EXPECT_TRUE(applied[i]) << "value " << i + 1;
   const SettingsKey::Values full = FullValues();
   const std::string& stored = full.at(s::kTransactionColumns).bytes;
-  EXPECT_EQ(Form().StoredColumnLayout, ByteStream(stored.begin(), stored.end()));
+  EXPECT_EQ(Form().State().StoredColumnLayout, ByteStream(stored.begin(), stored.end()));
   // The designed layout was captured before the stored one replaced it.
-  ExpectDesignedTransactionColumns(*DecodeColumnLayout(Form().DefaultColumnLayout));
+  ExpectDesignedTransactionColumns(*DecodeColumnLayout(Form().State().DefaultColumnLayout));
   Stop();
 
   SettingsKey::Values expected = FullValues();
@@ -231,32 +231,32 @@ TEST_F(StartupTest, StoredSettingsAreAppliedAndWrittenBack) {
 TEST_F(StartupTest, WhatTheUserChangedComesBackAtTheNextStart) {
   Start();
   TMainForm& f = Form();
-  QHeaderView* titles = f.TransactionsKADaoDBGrid->horizontalHeader();
+  QHeaderView* titles = f.Controls().TransactionsKADaoDBGrid->horizontalHeader();
   titles->moveSection(0, 5);                                                 // drag "Income" to the right
-  titles->resizeSection(titles->logicalIndex(f.TransactionsKADaoDBGrid->ColumnIndex("NOTES")), 222);
-  titles->hideSection(titles->logicalIndex(f.TransactionsKADaoDBGrid->ColumnIndex("FMIRROR")));
-  ColumnLayout expected = f.TransactionsKADaoDBGrid->Columns();
+  titles->resizeSection(titles->logicalIndex(f.Controls().TransactionsKADaoDBGrid->ColumnIndex("NOTES")), 222);
+  titles->hideSection(titles->logicalIndex(f.Controls().TransactionsKADaoDBGrid->ColumnIndex("FMIRROR")));
+  ColumnLayout expected = f.Controls().TransactionsKADaoDBGrid->Columns();
   ASSERT_EQ(expected[5].fieldName, "FADD");
   for (auto& c : expected) c.visible = true;
   f.Showalltables1Click();
   f.Showhints1Click();
   f.Allowfilterpanelfloating1Click();
-  f.ImportPathEdit->setText("/from/here");
-  f.ExportPathEdit->setText(QString::fromUtf8("/to/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 with blanks"));
-  f.MainPageControl->setCurrentIndex(8);
+  f.Controls().ImportPathEdit->setText("/from/here");
+  f.Controls().ExportPathEdit->setText(QString::fromUtf8("/to/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 with blanks"));
+  f.Controls().MainPageControl->setCurrentIndex(8);
   Stop();
 
   Start();
   TMainForm& g = Form();
-  EXPECT_EQ(g.TransactionsKADaoDBGrid->Columns(), expected);
-  EXPECT_EQ(g.TransactionsKADaoDBGrid->ColumnWidth(g.TransactionsKADaoDBGrid->ColumnIndex("NOTES")), 222);
-  EXPECT_TRUE(g.Showalltables1->isChecked());
-  EXPECT_FALSE(g.Showhints1->isChecked());
-  EXPECT_TRUE(g.Allowfilterpanelfloating1->isChecked());
-  EXPECT_EQ(g.ImportPathEdit->text(), "/from/here");
-  EXPECT_EQ(g.ExportPathEdit->text(), QString::fromUtf8("/to/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 with blanks"));
-  EXPECT_EQ(g.MainPageControl->currentIndex(), 8);
-  ExpectDesignedTransactionColumns(*DecodeColumnLayout(g.DefaultColumnLayout));
+  EXPECT_EQ(g.Controls().TransactionsKADaoDBGrid->Columns(), expected);
+  EXPECT_EQ(g.Controls().TransactionsKADaoDBGrid->ColumnWidth(g.Controls().TransactionsKADaoDBGrid->ColumnIndex("NOTES")), 222);
+  EXPECT_TRUE(g.Controls().Showalltables1->isChecked());
+  EXPECT_FALSE(g.Controls().Showhints1->isChecked());
+  EXPECT_TRUE(g.Controls().Allowfilterpanelfloating1->isChecked());
+  EXPECT_EQ(g.Controls().ImportPathEdit->text(), "/from/here");
+  EXPECT_EQ(g.Controls().ExportPathEdit->text(), QString::fromUtf8("/to/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 with blanks"));
+  EXPECT_EQ(g.Controls().MainPageControl->currentIndex(), 8);
+  ExpectDesignedTransactionColumns(*DecodeColumnLayout(g.State().DefaultColumnLayout));
   EXPECT_TRUE(dialogs_.calls.empty());
 }
 
@@ -291,7 +291,7 @@ TEST_F(StartupTest, ShiftAtExitOnlyLeavesTheFileAsItWas) {
   shiftAtExit_ = true;
   Start();
   Form().Showalltables1Click();
-  Form().ImportPathEdit->setText("/changed");
+  Form().Controls().ImportPathEdit->setText("/changed");
   Stop();
   EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
 }
@@ -380,10 +380,10 @@ TEST_F(StartupTest, ADamagedSettingsFileAppliesWhatWasReadBeforeTheFailure) {
       EXPECT_EQ(applied[i], i < c.applied) << "value " << i + 1;
     }
     if (c.unreadable == 2) {
-      EXPECT_EQ(Form().ImportPathEdit->text(), QString());
+      EXPECT_EQ(Form().Controls().ImportPathEdit->text(), QString());
     }
     if (c.applied < 12) {
-      ExpectDesignedTransactionColumns(Form().TransactionsKADaoDBGrid->Columns());
+      ExpectDesignedTransactionColumns(Form().Controls().TransactionsKADaoDBGrid->Columns());
     }
     Stop();
     EXPECT_TRUE(dialogs_.calls.empty());
@@ -397,15 +397,15 @@ TEST_F(StartupTest, HiddenPagesKeepTheirIndexes) {
                          "BalanceTypeTabSheet",  "RemindTypeTabSheet", "CustomNamesTabSheet"};
   Start();
   TMainForm& f = Form();
-  ASSERT_EQ(f.MainPageControl->count(), 11);
+  ASSERT_EQ(f.Controls().MainPageControl->count(), 11);
   for (int i = 0; i < 11; ++i) {
     SCOPED_TRACE(pages[i]);
     EXPECT_EQ(f.Page(i)->objectName(), pages[i]);
-    EXPECT_EQ(f.MainPageControl->tabText(i), RussianText(pages[i], TextRole::Caption));
-    EXPECT_FALSE(f.MainPageControl->tabText(i).isEmpty());
-    EXPECT_EQ(f.MainPageControl->isTabVisible(i), i < 4);
+    EXPECT_EQ(f.Controls().MainPageControl->tabText(i), RussianText(pages[i], TextRole::Caption));
+    EXPECT_FALSE(f.Controls().MainPageControl->tabText(i).isEmpty());
+    EXPECT_EQ(f.Controls().MainPageControl->isTabVisible(i), i < 4);
   }
-  f.MainPageControl->setCurrentWidget(f.CurrenciesTabSheet);
+  f.Controls().MainPageControl->setCurrentWidget(f.Controls().CurrenciesTabSheet);
   Stop();
   EXPECT_EQ(StoredValues().at(s::kActivePage).dword, 3u);
 
@@ -415,12 +415,12 @@ TEST_F(StartupTest, HiddenPagesKeepTheirIndexes) {
   v[s::kActivePage] = Dword(9);
   WriteSettings(v);
   Start();
-  for (int i = 0; i < 11; ++i) EXPECT_TRUE(Form().MainPageControl->isTabVisible(i));
-  EXPECT_EQ(Form().MainPageControl->currentWidget(), Form().RemindTypeTabSheet);
+  for (int i = 0; i < 11; ++i) EXPECT_TRUE(Form().Controls().MainPageControl->isTabVisible(i));
+  EXPECT_EQ(Form().Controls().MainPageControl->currentWidget(), Form().Controls().RemindTypeTabSheet);
   // Hiding the page in front leaves a page with a tab in front.
   Form().Showalltables1Click();
-  EXPECT_FALSE(Form().MainPageControl->isTabVisible(9));
-  EXPECT_LT(Form().MainPageControl->currentIndex(), 4);
+  EXPECT_FALSE(Form().Controls().MainPageControl->isTabVisible(9));
+  EXPECT_LT(Form().Controls().MainPageControl->currentIndex(), 4);
   EXPECT_EQ(Form().StatusText(), Msg(text::MsgMainTablesVisible));
   Stop();
 }
@@ -477,8 +477,8 @@ TEST_F(StartupTest, AStoreLockedByAnotherOpenShowsTheEnginesMessageAndStaysUntou
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].caption, Msg(text::MsgTitle).toStdString());
   EXPECT_EQ(Errors()[0].text, engineText);
-  EXPECT_EQ(Form().AccountsKADaoDBGrid->Model()->rowCount(), 0);
-  EXPECT_EQ(Form().AccToDBLookupComboBox->count(), 0);
+  EXPECT_EQ(Form().Controls().AccountsKADaoDBGrid->Model()->rowCount(), 0);
+  EXPECT_EQ(Form().Controls().AccToDBLookupComboBox->count(), 0);
   Stop();
   EXPECT_EQ(dialogs_.calls.size(), 1u);
   EXPECT_EQ(ReadFileBytes(StorePath()), before);
@@ -491,13 +491,13 @@ TEST_F(StartupTest, ClosingTheWindowPutsAFloatingFilterPanelBackIntoItsPage) {
   TMainForm& f = Form();
   f.Allowfilterpanelfloating1Click();
   EXPECT_EQ(f.StatusText(), Msg(text::MsgFloatingEnabled));
-  ASSERT_TRUE(f.TransactionsFilterPanel->features() & QDockWidget::DockWidgetFloatable);
-  f.TransactionsFilterPanel->setFloating(true);
-  ASSERT_TRUE(f.TransactionsFilterPanel->isFloating());
+  ASSERT_TRUE(f.Controls().TransactionsFilterPanel->features() & QDockWidget::DockWidgetFloatable);
+  f.Controls().TransactionsFilterPanel->setFloating(true);
+  ASSERT_TRUE(f.Controls().TransactionsFilterPanel->isFloating());
   f.close();
-  EXPECT_FALSE(f.TransactionsFilterPanel->isFloating());
-  EXPECT_EQ(f.TransactionsTabSheet->dockWidgetArea(f.TransactionsFilterPanel), Qt::TopDockWidgetArea);
-  EXPECT_TRUE(f.TransactionsFilterPanel->isVisibleTo(f.TransactionsTabSheet));
+  EXPECT_FALSE(f.Controls().TransactionsFilterPanel->isFloating());
+  EXPECT_EQ(f.Controls().TransactionsTabSheet->dockWidgetArea(f.Controls().TransactionsFilterPanel), Qt::TopDockWidgetArea);
+  EXPECT_TRUE(f.Controls().TransactionsFilterPanel->isVisibleTo(f.Controls().TransactionsTabSheet));
 }
 
 TEST_F(StartupTest, EachStartUpToggleTwiceReturnsToItsStateWithItsMessage) {
@@ -510,11 +510,11 @@ TEST_F(StartupTest, EachStartUpToggleTwiceReturnsToItsStateWithItsMessage) {
     int off;
   };
   const Toggle toggles[] = {
-      {f.Showalltables1, &TMainForm::Showalltables1Click, text::MsgAllTablesVisible, text::MsgMainTablesVisible},
-      {f.Showhints1, &TMainForm::Showhints1Click, text::MsgHintsEnabled, text::MsgHintsDisabled},
-      {f.Allowfilterpanelfloating1, &TMainForm::Allowfilterpanelfloating1Click, text::MsgFloatingEnabled,
+      {f.Controls().Showalltables1, &TMainForm::Showalltables1Click, text::MsgAllTablesVisible, text::MsgMainTablesVisible},
+      {f.Controls().Showhints1, &TMainForm::Showhints1Click, text::MsgHintsEnabled, text::MsgHintsDisabled},
+      {f.Controls().Allowfilterpanelfloating1, &TMainForm::Allowfilterpanelfloating1Click, text::MsgFloatingEnabled,
        text::MsgFloatingDisabled},
-      {f.Importatstartup1, &TMainForm::Importatstartup1Click, text::MsgImportAtStartupEnabled,
+      {f.Controls().Importatstartup1, &TMainForm::Importatstartup1Click, text::MsgImportAtStartupEnabled,
        text::MsgImportAtStartupDisabled},
   };
   for (const Toggle& t : toggles) {
@@ -529,7 +529,7 @@ TEST_F(StartupTest, EachStartUpToggleTwiceReturnsToItsStateWithItsMessage) {
   }
   // The effects follow the checks.
   f.Showalltables1Click();
-  EXPECT_TRUE(f.MainPageControl->isTabVisible(4));
+  EXPECT_TRUE(f.Controls().MainPageControl->isTabVisible(4));
   f.Showhints1Click();
   EXPECT_FALSE(f.HintsEnabled());
 }

@@ -25,6 +25,7 @@
 #include "app/grid.h"
 #include "app/navigator.h"
 #include "app_fixture.h"
+#include "tests/support/handheld_fixture.h"
 
 namespace quillet::app::testing {
 namespace {
@@ -41,19 +42,19 @@ TEST_F(ViewCommandsTest, EachToggleTwiceReturnsToItsStateWithTheFinalStatesMessa
     std::function<bool()> effect;  // the option's effect, which must follow the check
   };
   const Toggle toggles[] = {
-      {f.Showalltables1, text::MsgAllTablesVisible, text::MsgMainTablesVisible,
-       [&] { return f.MainPageControl->isTabVisible(4) && f.MainPageControl->isTabVisible(10); }},
-      {f.Showhints1, text::MsgHintsEnabled, text::MsgHintsDisabled, [&] { return f.HintsEnabled(); }},
-      {f.Showfilteredcolumns1, text::MsgFilteredColumnsVisible, text::MsgFilteredColumnsHidden,
-       [&] { return f.Showfilteredcolumns1->isChecked(); }},
-      {f.Showfilteringpanel1, text::MsgFilterPanelVisible, text::MsgFilterPanelHidden,
-       [&] { return !f.TransactionsFilterPanel->isHidden(); }},
-      {f.Allowfilterpanelfloating1, text::MsgFloatingEnabled, text::MsgFloatingDisabled,
-       [&] { return (f.TransactionsFilterPanel->features() & QDockWidget::DockWidgetFloatable) != 0; }},
-      {f.ImportExportconfirmations1, text::MsgConfirmationsEnabled, text::MsgConfirmationsDisabled,
-       [&] { return f.ImportExportconfirmations1->isChecked(); }},
-      {f.Importatstartup1, text::MsgImportAtStartupEnabled, text::MsgImportAtStartupDisabled,
-       [&] { return f.Importatstartup1->isChecked(); }},
+      {f.Controls().Showalltables1, text::MsgAllTablesVisible, text::MsgMainTablesVisible,
+       [&] { return f.Controls().MainPageControl->isTabVisible(4) && f.Controls().MainPageControl->isTabVisible(10); }},
+      {f.Controls().Showhints1, text::MsgHintsEnabled, text::MsgHintsDisabled, [&] { return f.HintsEnabled(); }},
+      {f.Controls().Showfilteredcolumns1, text::MsgFilteredColumnsVisible, text::MsgFilteredColumnsHidden,
+       [&] { return f.Controls().Showfilteredcolumns1->isChecked(); }},
+      {f.Controls().Showfilteringpanel1, text::MsgFilterPanelVisible, text::MsgFilterPanelHidden,
+       [&] { return !f.Controls().TransactionsFilterPanel->isHidden(); }},
+      {f.Controls().Allowfilterpanelfloating1, text::MsgFloatingEnabled, text::MsgFloatingDisabled,
+       [&] { return (f.Controls().TransactionsFilterPanel->features() & QDockWidget::DockWidgetFloatable) != 0; }},
+      {f.Controls().ImportExportconfirmations1, text::MsgConfirmationsEnabled, text::MsgConfirmationsDisabled,
+       [&] { return f.Controls().ImportExportconfirmations1->isChecked(); }},
+      {f.Controls().Importatstartup1, text::MsgImportAtStartupEnabled, text::MsgImportAtStartupDisabled,
+       [&] { return f.Controls().Importatstartup1->isChecked(); }},
   };
   for (const Toggle& t : toggles) {
     SCOPED_TRACE(t.item->objectName().toStdString());
@@ -75,23 +76,23 @@ TEST_F(ViewCommandsTest, EachToggleTwiceReturnsToItsStateWithTheFinalStatesMessa
 TEST_F(ViewCommandsTest, HidingTheAdditionalTablesWhileOneIsInFrontBringsATabbedPageForward) {
   Start();
   TMainForm& f = Form();
-  for (QWidget* page : {f.Category1TabSheet, f.BalanceTypeTabSheet, f.CustomNamesTabSheet}) {
+  for (QWidget* page : {f.Controls().Category1TabSheet, f.Controls().BalanceTypeTabSheet, f.Controls().CustomNamesTabSheet}) {
     SCOPED_TRACE(page->objectName().toStdString());
     f.Showalltables1Click();
-    ASSERT_TRUE(f.Showalltables1->isChecked());
-    f.MainPageControl->setCurrentWidget(page);
+    ASSERT_TRUE(f.Controls().Showalltables1->isChecked());
+    f.Controls().MainPageControl->setCurrentWidget(page);
     f.Showalltables1Click();
-    EXPECT_FALSE(f.MainPageControl->isTabVisible(f.MainPageControl->indexOf(page)));
-    const int front = f.MainPageControl->currentIndex();
+    EXPECT_FALSE(f.Controls().MainPageControl->isTabVisible(f.Controls().MainPageControl->indexOf(page)));
+    const int front = f.Controls().MainPageControl->currentIndex();
     EXPECT_GE(front, 0);
     EXPECT_LT(front, 4);
-    EXPECT_TRUE(f.MainPageControl->isTabVisible(front));
+    EXPECT_TRUE(f.Controls().MainPageControl->isTabVisible(front));
   }
   // A main page in front stays there.
-  f.MainPageControl->setCurrentWidget(f.AccountTabSheet);
+  f.Controls().MainPageControl->setCurrentWidget(f.Controls().AccountTabSheet);
   f.Showalltables1Click();
   f.Showalltables1Click();
-  EXPECT_EQ(f.MainPageControl->currentWidget(), f.AccountTabSheet);
+  EXPECT_EQ(f.Controls().MainPageControl->currentWidget(), f.Controls().AccountTabSheet);
 }
 
 // Counts the hint questions that reach a control.
@@ -107,8 +108,8 @@ class HintCounter : public QObject {
 TEST_F(ViewCommandsTest, EveryControlsHintFollowsTheSwitch) {
   Start();
   TMainForm& f = Form();
-  QWidget* controls[] = {f.ImportButton, f.ImportPathEdit, f.ReceiptComboBox, f.AccToDBCheckBox,
-                         f.TransactionsFilterPanel};
+  QWidget* controls[] = {f.Controls().ImportButton, f.Controls().ImportPathEdit, f.Controls().ReceiptComboBox, f.Controls().AccToDBCheckBox,
+                         f.Controls().TransactionsFilterPanel};
   for (QWidget* w : controls) {
     SCOPED_TRACE(w->objectName().toStdString());
     ASSERT_FALSE(w->toolTip().isEmpty());
@@ -119,12 +120,12 @@ TEST_F(ViewCommandsTest, EveryControlsHintFollowsTheSwitch) {
     QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(w, &ask);
     EXPECT_EQ(counter.asked, 1);
-    f.Showhints1->trigger();
+    f.Controls().Showhints1->trigger();
     ASSERT_FALSE(f.HintsEnabled());
     QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(w, &again);
     EXPECT_EQ(counter.asked, 1);
-    f.Showhints1->trigger();
+    f.Controls().Showhints1->trigger();
     w->removeEventFilter(&counter);
   }
 }
@@ -132,34 +133,34 @@ TEST_F(ViewCommandsTest, EveryControlsHintFollowsTheSwitch) {
 TEST_F(ViewCommandsTest, AltPTwiceWithThePanelFloatingHidesItThenDocksItAtTheTop) {
   Start();
   TMainForm& f = Form();
-  f.MainPageControl->setCurrentWidget(f.TransactionsTabSheet);
+  f.Controls().MainPageControl->setCurrentWidget(f.Controls().TransactionsTabSheet);
   f.Allowfilterpanelfloating1Click();
-  f.TransactionsFilterPanel->setFloating(true);
-  ASSERT_TRUE(f.TransactionsFilterPanel->isFloating());
+  f.Controls().TransactionsFilterPanel->setFloating(true);
+  ASSERT_TRUE(f.Controls().TransactionsFilterPanel->isFloating());
 
-  QTest::keyClick(f.TransactionsKADaoDBGrid, Qt::Key_P, Qt::AltModifier);
-  EXPECT_TRUE(f.TransactionsFilterPanel->isHidden());
-  EXPECT_FALSE(f.TransactionsFilterPanel->isFloating()) << "back in the page, hidden";
-  EXPECT_FALSE(f.Showfilteringpanel1->isChecked());
+  QTest::keyClick(f.Controls().TransactionsKADaoDBGrid, Qt::Key_P, Qt::AltModifier);
+  EXPECT_TRUE(f.Controls().TransactionsFilterPanel->isHidden());
+  EXPECT_FALSE(f.Controls().TransactionsFilterPanel->isFloating()) << "back in the page, hidden";
+  EXPECT_FALSE(f.Controls().Showfilteringpanel1->isChecked());
   EXPECT_EQ(f.StatusText(), Msg(text::MsgFilterPanelHidden));
 
-  QTest::keyClick(f.TransactionsKADaoDBGrid, Qt::Key_P, Qt::AltModifier);
-  EXPECT_FALSE(f.TransactionsFilterPanel->isHidden());
-  EXPECT_FALSE(f.TransactionsFilterPanel->isFloating());
-  EXPECT_EQ(f.TransactionsFilterPanel->parentWidget(), f.TransactionsTabSheet);
-  EXPECT_EQ(f.TransactionsTabSheet->dockWidgetArea(f.TransactionsFilterPanel), Qt::TopDockWidgetArea);
-  EXPECT_TRUE(f.Showfilteringpanel1->isChecked());
+  QTest::keyClick(f.Controls().TransactionsKADaoDBGrid, Qt::Key_P, Qt::AltModifier);
+  EXPECT_FALSE(f.Controls().TransactionsFilterPanel->isHidden());
+  EXPECT_FALSE(f.Controls().TransactionsFilterPanel->isFloating());
+  EXPECT_EQ(f.Controls().TransactionsFilterPanel->parentWidget(), f.Controls().TransactionsTabSheet);
+  EXPECT_EQ(f.Controls().TransactionsTabSheet->dockWidgetArea(f.Controls().TransactionsFilterPanel), Qt::TopDockWidgetArea);
+  EXPECT_TRUE(f.Controls().Showfilteringpanel1->isChecked());
   EXPECT_EQ(f.StatusText(), Msg(text::MsgFilterPanelVisible));
 }
 
 TEST_F(ViewCommandsTest, ThePanelToggleFollowsThePanelNotTheCheck) {
   Start();
   TMainForm& f = Form();
-  f.TransactionsFilterPanel->hide();  // hidden some other way, the check still on
-  ASSERT_TRUE(f.Showfilteringpanel1->isChecked());
-  f.Showfilteringpanel1->trigger();
-  EXPECT_FALSE(f.TransactionsFilterPanel->isHidden());
-  EXPECT_TRUE(f.Showfilteringpanel1->isChecked());
+  f.Controls().TransactionsFilterPanel->hide();  // hidden some other way, the check still on
+  ASSERT_TRUE(f.Controls().Showfilteringpanel1->isChecked());
+  f.Controls().Showfilteringpanel1->trigger();
+  EXPECT_FALSE(f.Controls().TransactionsFilterPanel->isHidden());
+  EXPECT_TRUE(f.Controls().Showfilteringpanel1->isChecked());
   EXPECT_EQ(f.StatusText(), Msg(text::MsgFilterPanelVisible));
 }
 
@@ -179,17 +180,17 @@ void DragPanel(QDockWidget* panel) {
 TEST_F(ViewCommandsTest, WithFloatingOffThePanelCannotBeDraggedOut) {
   Start();
   TMainForm& f = Form();
-  f.MainPageControl->setCurrentWidget(f.TransactionsTabSheet);
+  f.Controls().MainPageControl->setCurrentWidget(f.Controls().TransactionsTabSheet);
   f.show();
-  ASSERT_FALSE(f.Allowfilterpanelfloating1->isChecked());
-  QDockWidget* panel = f.TransactionsFilterPanel;
+  ASSERT_FALSE(f.Controls().Allowfilterpanelfloating1->isChecked());
+  QDockWidget* panel = f.Controls().TransactionsFilterPanel;
   EXPECT_EQ(panel->features() & (QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable),
             QDockWidget::NoDockWidgetFeatures);
   ASSERT_NE(panel->titleBarWidget(), nullptr);
   EXPECT_EQ(panel->titleBarWidget()->height(), 0) << "nothing to take hold of";
   DragPanel(panel);
   EXPECT_FALSE(panel->isFloating());
-  EXPECT_EQ(f.TransactionsTabSheet->dockWidgetArea(panel), Qt::TopDockWidgetArea);
+  EXPECT_EQ(f.Controls().TransactionsTabSheet->dockWidgetArea(panel), Qt::TopDockWidgetArea);
 
   // Switched on, the panel has its title bar, and the same drag takes it out.
   f.Allowfilterpanelfloating1Click();
@@ -204,9 +205,9 @@ TEST_F(ViewCommandsTest, WithFloatingOffThePanelCannotBeDraggedOut) {
 TEST_F(ViewCommandsTest, RestoreDefaultColumnsUndoesMovesWidthsHidingAndTitles) {
   Start();
   TMainForm& f = Form();
-  TKADaoDBGrid* grid = f.TransactionsKADaoDBGrid;
+  TKADaoDBGrid* grid = f.Controls().TransactionsKADaoDBGrid;
   const ColumnLayout designed = grid->Columns();
-  ASSERT_EQ(designed, *DecodeColumnLayout(f.DefaultColumnLayout));
+  ASSERT_EQ(designed, *DecodeColumnLayout(f.State().DefaultColumnLayout));
 
   QHeaderView* titles = grid->horizontalHeader();
   titles->moveSection(0, 7);
@@ -216,7 +217,7 @@ TEST_F(ViewCommandsTest, RestoreDefaultColumnsUndoesMovesWidthsHidingAndTitles) 
   grid->SetColumnTitle("Category2Name", "Projects");
   ASSERT_NE(grid->Columns(), designed);
 
-  f.Restoredefaultcolumns1->trigger();
+  f.Controls().Restoredefaultcolumns1->trigger();
   EXPECT_EQ(grid->Columns(), designed);
   for (int i = 0; i < grid->ColumnCount(); ++i) {
     EXPECT_EQ(titles->visualIndex(titles->logicalIndex(i)), i);
@@ -243,7 +244,7 @@ TEST_F(ViewCommandsTest, ContentsOpensTheHelpDocumentOfTheTextsInEffect) {
       text::applyEnglishMessages();
     dialogs_.calls.clear();
     dialogs_.openDocumentResult = false;  // no application for it: the program says nothing
-    QTest::keyClick(f.ImportPathEdit, Qt::Key_F1);
+    QTest::keyClick(f.Controls().ImportPathEdit, Qt::Key_F1);
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::OpenDocument);
     EXPECT_EQ(dialogs_.calls[0].text, folder + c.file);
@@ -251,10 +252,33 @@ TEST_F(ViewCommandsTest, ContentsOpensTheHelpDocumentOfTheTextsInEffect) {
   }
 }
 
+TEST_F(ViewCommandsTest, AnInstalledProgramFindsItsHelpInItsDataFolder) {
+  Start();
+  TMainForm& f = Form();
+  // The installed layout: the program in bin/, the documents in share/quillet-desktop/ beside it.
+  const std::string bin = home_->file("program");
+  const std::string share = home_->makeDir("share/quillet-desktop");
+  text::applyEnglishMessages();
+  // Found in neither place: the path beside the program, which the desktop then cannot open.
+  EXPECT_EQ(f.HelpPath().toStdString(), bin + "/QuilletDesktop.htm");
+  fixture::writeFileBytes(share + "/QuilletDesktop.htm", {'<'});
+  EXPECT_EQ(f.HelpPath().toStdString(), share + "/QuilletDesktop.htm");
+  text::applyRussianMessages();  // the other document is not there
+  EXPECT_EQ(f.HelpPath().toStdString(), bin + "/RusQuilletDesktop.doc");
+  text::applyEnglishMessages();
+  // The copy beside the program (the build tree) comes first.
+  fixture::writeFileBytes(bin + "/QuilletDesktop.htm", {'<'});
+  EXPECT_EQ(f.HelpPath().toStdString(), bin + "/QuilletDesktop.htm");
+  dialogs_.calls.clear();
+  f.Contents1Click();
+  ASSERT_EQ(dialogs_.calls.size(), 1u);
+  EXPECT_EQ(dialogs_.calls[0].text, bin + "/QuilletDesktop.htm");
+}
+
 TEST_F(ViewCommandsTest, AboutShowsEntryFourUnderItsCaption) {
   Start();
   TMainForm& f = Form();
-  QTest::keyClick(f.ImportPathEdit, Qt::Key_A, Qt::AltModifier);  // not the menu bar's access key
+  QTest::keyClick(f.Controls().ImportPathEdit, Qt::Key_A, Qt::AltModifier);  // not the menu bar's access key
   ASSERT_EQ(dialogs_.calls.size(), 1u);
   const DialogCall& box = dialogs_.calls[0];
   EXPECT_EQ(box.kind, DialogCall::Inform) << "the information icon";
@@ -270,9 +294,9 @@ TEST_F(ViewCommandsTest, ALetGoFloatingPanelLeavesTheWindow) {
   Start();
   TMainForm& f = Form();
   f.resize(370, 230);
-  f.MainPageControl->setCurrentWidget(f.TransactionsTabSheet);
+  f.Controls().MainPageControl->setCurrentWidget(f.Controls().TransactionsTabSheet);
   f.Allowfilterpanelfloating1Click();
-  QDockWidget* panel = f.TransactionsFilterPanel;
+  QDockWidget* panel = f.Controls().TransactionsFilterPanel;
   panel->setFloating(true);
   panel->move(f.frameGeometry().topLeft() + QPoint(10, 60));  // over the grid's header
   ASSERT_TRUE(panel->frameGeometry().intersects(f.frameGeometry()));
@@ -286,11 +310,11 @@ TEST_F(ViewCommandsTest, TheProgramAndNavigatorPicturesAreOurOwnAndTabsFollowThe
   TMainForm& f = Form();
   EXPECT_FALSE(f.windowIcon().isNull());
   EXPECT_GE(f.windowIcon().availableSizes().size(), 4);
-  EXPECT_TRUE(f.MainPageControl->tabBar()->testAttribute(Qt::WA_Hover));
+  EXPECT_TRUE(f.Controls().MainPageControl->tabBar()->testAttribute(Qt::WA_Hover));
   // Five different pictures, each with a disabled form of its own.
   std::vector<QImage> pictures;
   for (int i = 0; i < TDBNavigator::kButtonCount; ++i) {
-    const QIcon icon = f.TransactionsDBNavigator->button(static_cast<TDBNavigator::Button>(i))->icon();
+    const QIcon icon = f.Controls().TransactionsDBNavigator->button(static_cast<TDBNavigator::Button>(i))->icon();
     ASSERT_FALSE(icon.isNull());
     const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
     EXPECT_NE(normal, icon.pixmap(16, 16, QIcon::Disabled).toImage());
@@ -298,19 +322,19 @@ TEST_F(ViewCommandsTest, TheProgramAndNavigatorPicturesAreOurOwnAndTabsFollowThe
     pictures.push_back(normal);
   }
   // The three navigators share the set.
-  EXPECT_EQ(f.AccountsDBNavigator->button(TDBNavigator::Refresh)->icon().pixmap(16, 16).toImage(), pictures[4]);
+  EXPECT_EQ(f.Controls().AccountsDBNavigator->button(TDBNavigator::Refresh)->icon().pixmap(16, 16).toImage(), pictures[4]);
 }
 
 TEST_F(ViewCommandsTest, ExitClosesAsTheCloseButtonDoes) {
   Start();
   TMainForm& f = Form();
   f.Allowfilterpanelfloating1Click();
-  f.TransactionsFilterPanel->setFloating(true);
+  f.Controls().TransactionsFilterPanel->setFloating(true);
   ASSERT_TRUE(f.isVisible());
-  f.Exit1->trigger();
+  f.Controls().Exit1->trigger();
   EXPECT_FALSE(f.isVisible());
-  EXPECT_FALSE(f.TransactionsFilterPanel->isFloating()) << "FormClose put the panel back";
-  EXPECT_EQ(f.TransactionsTabSheet->dockWidgetArea(f.TransactionsFilterPanel), Qt::TopDockWidgetArea);
+  EXPECT_FALSE(f.Controls().TransactionsFilterPanel->isFloating()) << "FormClose put the panel back";
+  EXPECT_EQ(f.Controls().TransactionsTabSheet->dockWidgetArea(f.Controls().TransactionsFilterPanel), Qt::TopDockWidgetArea);
 }
 
 }  // namespace

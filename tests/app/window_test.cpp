@@ -82,11 +82,11 @@ TEST_F(WindowTest, EveryControlBearsItsDesignedName) {
   for (const char* n : {"FromDateDBEdit", "ToDateDBEdit"}) ExpectControl<TDBDateEdit>(f, n);
   for (const char* n : {"ReceiptComboBox", "BillableComboBox", "ClearedComboBox"}) ExpectControl<QComboBox>(f, n);
   // The report's save dialog is made when first shown (filterpanel_test checks it there).
-  EXPECT_EQ(f.ReportSaveDialog, nullptr);
+  EXPECT_EQ(f.Controls().ReportSaveDialog, nullptr);
   EXPECT_EQ(f.findChild<QFileDialog*>(), nullptr);
   // The filter panel sits in the Transactions page.
-  EXPECT_EQ(f.TransactionsFilterPanel->parentWidget(), f.TransactionsTabSheet);
-  EXPECT_EQ(f.TransactionsTabSheet->dockWidgetArea(f.TransactionsFilterPanel), Qt::TopDockWidgetArea);
+  EXPECT_EQ(f.Controls().TransactionsFilterPanel->parentWidget(), f.Controls().TransactionsTabSheet);
+  EXPECT_EQ(f.Controls().TransactionsTabSheet->dockWidgetArea(f.Controls().TransactionsFilterPanel), Qt::TopDockWidgetArea);
 }
 
 TEST_F(WindowTest, TheWindowHasItsDesignedCaptionSizeAndStatusBar) {
@@ -95,7 +95,7 @@ TEST_F(WindowTest, TheWindowHasItsDesignedCaptionSizeAndStatusBar) {
   // The caption comes from the title message after the Russian set is applied.
   EXPECT_EQ(f.windowTitle(), Msg(text::MsgTitle));
   EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Quillet Десктоп v1.0"));
-  EXPECT_EQ(f.ApplicationTitle, f.windowTitle());
+  EXPECT_EQ(f.State().ApplicationTitle, f.windowTitle());
   // The designed sizes are those of the outer window, frame included, and it is centred.
   QApplication::processEvents();
   const QMargins frame = f.windowHandle()->frameMargins();
@@ -104,19 +104,19 @@ TEST_F(WindowTest, TheWindowHasItsDesignedCaptionSizeAndStatusBar) {
   EXPECT_EQ(f.size() + around, QSize(600, 430));
   EXPECT_EQ(f.minimumSize() + around, QSize(370, 230));
   EXPECT_LE((f.frameGeometry().center() - f.screen()->availableGeometry().center()).manhattanLength(), 2);
-  EXPECT_EQ(f.StatusBar->findChildren<QLabel*>().size(), 1) << "one text for the whole width";
-  EXPECT_EQ(f.ExchangeTypeRadioGroup->Items(),
+  EXPECT_EQ(f.Controls().StatusBar->findChildren<QLabel*>().size(), 1) << "one text for the whole width";
+  EXPECT_EQ(f.Controls().ExchangeTypeRadioGroup->Items(),
             RussianText("ExchangeTypeRadioGroup", TextRole::Items).split(u'\n'));
-  EXPECT_EQ(f.ExchangeTypeRadioGroup->Items().size(), 2);
-  EXPECT_EQ(f.ExchangeTypeRadioGroup->title(), RussianText("ExchangeTypeRadioGroup", TextRole::Caption));
+  EXPECT_EQ(f.Controls().ExchangeTypeRadioGroup->Items().size(), 2);
+  EXPECT_EQ(f.Controls().ExchangeTypeRadioGroup->title(), RussianText("ExchangeTypeRadioGroup", TextRole::Caption));
   // The designed text "123456789.000" is replaced by the filter refresh at start-up.
-  EXPECT_EQ(f.TransactionsTotalEdit->text(), "0.00");
-  EXPECT_TRUE(f.TransactionsTotalEdit->isReadOnly());
-  EXPECT_TRUE(f.TransactionsTotalEdit->font().bold());
-  EXPECT_EQ(f.TransactionsFilterPanel->toolTip(), RussianText("TransactionsFilterPanel", TextRole::Hint));
-  EXPECT_EQ(f.ReceiptComboBox->toolTip(), QString::fromUtf8("Фильтр по полю \"Есть чек\""));
-  EXPECT_EQ(f.Category3DBCheckBox->text(), "Category 3:") << "no Russian form";
-  EXPECT_EQ(f.ProgramFolder.toStdString(), home_->file("program"));
+  EXPECT_EQ(f.Controls().TransactionsTotalEdit->text(), "0.00");
+  EXPECT_TRUE(f.Controls().TransactionsTotalEdit->isReadOnly());
+  EXPECT_TRUE(f.Controls().TransactionsTotalEdit->font().bold());
+  EXPECT_EQ(f.Controls().TransactionsFilterPanel->toolTip(), RussianText("TransactionsFilterPanel", TextRole::Hint));
+  EXPECT_EQ(f.Controls().ReceiptComboBox->toolTip(), QString::fromUtf8("Фильтр по полю \"Есть чек\""));
+  EXPECT_EQ(f.Controls().Category3DBCheckBox->text(), "Category 3:") << "no Russian form";
+  EXPECT_EQ(f.State().ProgramFolder.toStdString(), home_->file("program"));
 
 }
 
@@ -131,29 +131,29 @@ TEST_F(WindowTest, TheMenuHasItsItemsShortcutsAndChecks) {
     int check;  // -1 no check; else the check after start-up (three of them inverted once)
   };
   const Item items[] = {
-      {f.File1, "Exportreport1", false, "Alt+E", -1},
-      {f.File1, "Language1", false, "Alt+G", -1},
-      {f.File1, "FileMenuSeparator1", true, "", -1},
-      {f.File1, "Exit1", false, "Alt+X", -1},
-      {f.View1, "Showalltables1", false, "Alt+T", 0},
-      {f.View1, "Showhints1", false, "Alt+H", 1},
-      {f.View1, "Showfilteredcolumns1", false, "Alt+F", 0},
-      {f.View1, "Showfilteringpanel1", false, "Alt+P", 1},
-      {f.View1, "Allowfilterpanelfloating1", false, "Alt+L", 0},
-      {f.View1, "ViewMenuSeparator1", true, "", -1},
-      {f.View1, "Restoredefaultcolumns1", false, "Alt+R", -1},
-      {f.View1, "ViewMenuSeparator2", true, "", -1},
-      {f.View1, "ImportExportconfirmations1", false, "Alt+C", 1},
-      {f.View1, "Importatstartup1", false, "Alt+S", 0},
-      {f.View1, "ViewMenuSeparator3", true, "", -1},
-      {f.View1, "Charts1", false, "Alt+D", -1},
-      {f.Help1, "Contents1", false, "F1", -1},
-      {f.Help1, "About1", false, "Alt+A", -1},
+      {f.Controls().File1, "Exportreport1", false, "Alt+E", -1},
+      {f.Controls().File1, "Language1", false, "Alt+G", -1},
+      {f.Controls().File1, "FileMenuSeparator1", true, "", -1},
+      {f.Controls().File1, "Exit1", false, "Alt+X", -1},
+      {f.Controls().View1, "Showalltables1", false, "Alt+T", 0},
+      {f.Controls().View1, "Showhints1", false, "Alt+H", 1},
+      {f.Controls().View1, "Showfilteredcolumns1", false, "Alt+F", 0},
+      {f.Controls().View1, "Showfilteringpanel1", false, "Alt+P", 1},
+      {f.Controls().View1, "Allowfilterpanelfloating1", false, "Alt+L", 0},
+      {f.Controls().View1, "ViewMenuSeparator1", true, "", -1},
+      {f.Controls().View1, "Restoredefaultcolumns1", false, "Alt+R", -1},
+      {f.Controls().View1, "ViewMenuSeparator2", true, "", -1},
+      {f.Controls().View1, "ImportExportconfirmations1", false, "Alt+C", 1},
+      {f.Controls().View1, "Importatstartup1", false, "Alt+S", 0},
+      {f.Controls().View1, "ViewMenuSeparator3", true, "", -1},
+      {f.Controls().View1, "Charts1", false, "Alt+D", -1},
+      {f.Controls().Help1, "Contents1", false, "F1", -1},
+      {f.Controls().Help1, "About1", false, "Alt+A", -1},
   };
   // Captions in the Russian set, ampersands as given.
-  EXPECT_EQ(f.File1->title(), QString::fromUtf8("&Файл"));
-  EXPECT_EQ(f.View1->title(), QString::fromUtf8("&Вид"));
-  EXPECT_EQ(f.Help1->title(), QString::fromUtf8("&Помощь"));
+  EXPECT_EQ(f.Controls().File1->title(), QString::fromUtf8("&Файл"));
+  EXPECT_EQ(f.Controls().View1->title(), QString::fromUtf8("&Вид"));
+  EXPECT_EQ(f.Controls().Help1->title(), QString::fromUtf8("&Помощь"));
   std::map<QMenu*, int> position;
   for (const Item& i : items) {
     SCOPED_TRACE(i.name);
@@ -162,7 +162,7 @@ TEST_F(WindowTest, TheMenuHasItsItemsShortcutsAndChecks) {
     ASSERT_LT(at, actions.size());
     QAction* a = actions[at];
     EXPECT_EQ(a->objectName(), i.name);
-    if (a == f.Charts1) {
+    if (a == f.Controls().Charts1) {
       EXPECT_EQ(a->text(), ChartsCommandText());  // the chart window's own text table
     } else if (!i.separator) {
       EXPECT_EQ(a->text(), RussianText(i.name, TextRole::Caption));
@@ -183,7 +183,7 @@ TEST_F(WindowTest, EveryDesignedTextReachesItsControl) {
   Start();
   // The report's save dialog exists once shown (here cancelled).
   dialogs_.fileDialog = [](QFileDialog&) { return false; };
-  Form().Exportreport1->trigger();
+  Form().Controls().Exportreport1->trigger();
   // Each row of the text table names a control that exists and shows that text, or its
   // Russian form where the Russian set has one.
   for (const ControlText& t : DesignedControlTexts()) {
@@ -214,17 +214,17 @@ TEST_F(WindowTest, EveryDesignedTextReachesItsControl) {
 TEST_F(WindowTest, AMenuItemsShortcutGoesBeforeTheMenuBarsAccessKey) {
   Start();
   TMainForm& f = Form();
-  QWidget* focus = f.ImportPathEdit;
+  QWidget* focus = f.Controls().ImportPathEdit;
   // Alt+H is also the Help menu's access key, Alt+F the File menu's.
   QTest::keyClick(focus, Qt::Key_H, Qt::AltModifier);
-  EXPECT_FALSE(f.Showhints1->isChecked());
+  EXPECT_FALSE(f.Controls().Showhints1->isChecked());
   EXPECT_EQ(f.StatusText(), Msg(text::MsgHintsDisabled));
   QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
-  EXPECT_TRUE(f.Showalltables1->isChecked());
+  EXPECT_TRUE(f.Controls().Showalltables1->isChecked());
   QTest::keyClick(focus, Qt::Key_L, Qt::AltModifier);
-  EXPECT_TRUE(f.Allowfilterpanelfloating1->isChecked());
+  EXPECT_TRUE(f.Controls().Allowfilterpanelfloating1->isChecked());
   QTest::keyClick(focus, Qt::Key_F, Qt::AltModifier);  // not the File menu
-  EXPECT_TRUE(f.Showfilteredcolumns1->isChecked());
+  EXPECT_TRUE(f.Controls().Showfilteredcolumns1->isChecked());
   EXPECT_EQ(f.StatusText(), Msg(text::MsgFilteredColumnsVisible));
   for (Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_P, Qt::Key_R}) {  // the other View shortcuts
     const QString before = f.StatusText();
@@ -332,26 +332,26 @@ TEST_F(LayoutTest, FromTheSmallestSizeUpNothingOverlapsAndNothingIsSqueezed) {
       QWidget* page;
       const std::vector<const char*>* names;
     };
-    for (const Page p : {Page{f.ImportExportTabSheet, &exchange}, Page{f.TransactionsTabSheet, &transactions},
-                         Page{f.AccountTabSheet, &accounts}}) {
+    for (const Page p : {Page{f.Controls().ImportExportTabSheet, &exchange}, Page{f.Controls().TransactionsTabSheet, &transactions},
+                         Page{f.Controls().AccountTabSheet, &accounts}}) {
       SCOPED_TRACE(p.page->objectName().toStdString());
-      f.MainPageControl->setCurrentWidget(p.page);
+      f.Controls().MainPageControl->setCurrentWidget(p.page);
       QApplication::processEvents();
       ExpectNothingOverlapsOrIsSqueezed(f, p.page, *p.names);
     }
   }
   // The lookup lists show a short name whole ("Ремонт", not "Ремон").
   QComboBox probe;
-  probe.setFont(f.Category1DBLookupComboBox->font());
+  probe.setFont(f.Controls().Category1DBLookupComboBox->font());
   probe.addItem(QString::fromUtf8("Ремонт"));
   probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (const QSize size : {QSize(370, 230), QSize(600, 430)}) {
     f.resize(size - around);
-    f.MainPageControl->setCurrentWidget(f.TransactionsTabSheet);
+    f.Controls().MainPageControl->setCurrentWidget(f.Controls().TransactionsTabSheet);
     QApplication::processEvents();
-    for (QComboBox* box : {static_cast<QComboBox*>(f.Category1DBLookupComboBox),
-                           static_cast<QComboBox*>(f.Category4DBLookupComboBox),
-                           static_cast<QComboBox*>(f.AccToDBLookupComboBox)})
+    for (QComboBox* box : {static_cast<QComboBox*>(f.Controls().Category1DBLookupComboBox),
+                           static_cast<QComboBox*>(f.Controls().Category4DBLookupComboBox),
+                           static_cast<QComboBox*>(f.Controls().AccToDBLookupComboBox)})
       EXPECT_GE(box->width(), probe.sizeHint().width()) << box->objectName().toStdString();
   }
   // The smallest size holds.

@@ -2,6 +2,7 @@
 // total and report as the window, the filter options, and the store left byte for byte.
 #include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -166,6 +167,26 @@ TEST_F(CliAnalysisTest, ReportInBothLayouts) {
   EXPECT_EQ(readText(text), expected);
 }
 
+// Fault: with fewer than four custom names the report titled the other category columns
+// "Category 3", "Category 4" where the grid repeats the last name; and the From/To lines
+// dropped the time of day, so two different filters printed the same line.
+TEST_F(CliAnalysisTest, TheReportTitlesCategoriesAsTheGridAndKeepsTheFiltersTime) {
+  sql("DELETE FROM CustomNames WHERE rowid NOT IN (SELECT rowid FROM CustomNames ORDER BY rowid LIMIT 2)");
+  const std::string path = home.file("r.txt");
+  const struct {
+    const char* to;
+    const char* line;
+  } cases[] = {{"2002-08-15T10:00", "To: 15.08.2002 10:00:00\r\n"}, {"2002-08-15", "To: 15.08.2002\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const Result r = runReadOnly({"report", path, "--to", c.to});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("\tProjects;\tKind;\tKind;\tKind;\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n" + std::string(c.line)), std::string::npos) << text;
+  }
+}
+
 TEST_F(CliAnalysisTest, NoRowsAndAReportThatCannotBeWritten) {
   const std::string path = home.file("none.txt");
   Result r = runReadOnly({"report", path, "--cleared", "yes", "--total-currency", "1"});
@@ -175,7 +196,41 @@ TEST_F(CliAnalysisTest, NoRowsAndAReportThatCannotBeWritten) {
 
   r = runReadOnly({"report", home.file("no/such/folder/r.txt")});
   EXPECT_EQ(r.exit, 1);
-  EXPECT_EQ(r.err, "Error! Can't export report.\n");
+  EXPECT_EQ(r.err, "Error! Can't export report.\nthe file cannot be created in this folder: no such file\n");
+}
+
+// Fault: a report written onto a symbolic link overwrote the file it points to, and one cut
+// short by a full disk was reported as written. It is now written the way the export writes
+// its files: a link is replaced, a failed write leaves the old file whole and says so, and a
+// FIFO under the name is refused at once instead of holding the command for ever.
+TEST_F(CliAnalysisTest, TheReportReplacesALinkKeepsTheOldFileOnAFailedWriteAndRefusesAFifo) {
+  const std::string target = home.file("precious.txt");
+  const std::string link = home.file("link.txt");
+  fixture::writeFileBytes(target, {'k', 'e', 'e', 'p'});
+  fs::create_symlink(target, link);
+  Result r = runReadOnly({"report", link});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_NE(readText(link).find("Total balance"), std::string::npos);
+  EXPECT_EQ(readText(target), "keep");
+
+  // A full disk: the files of the command may not grow past 64 bytes.
+  testing::CliRun full(home.path());
+  full.fileLimit = 64;
+  r = testing::runCli({"report", target, "--db", store}, full);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err.rfind("Error! Can't export report.\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.out.find("succesfully exported"), std::string::npos) << r.out;
+  EXPECT_EQ(readText(target), "keep");
+  for (const auto& e : fs::directory_iterator(home.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".precious.txt.", 0), 0u) << e.path();
+
+  const std::string fifo = home.file("fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  r = runReadOnly({"report", fifo});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "Error! Can't export report.\nnot a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(CliAnalysisTest, BadValuesExitTwoNamingTheOption) {

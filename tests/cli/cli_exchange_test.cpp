@@ -103,9 +103,11 @@ TEST_F(CliExchangeTest, WithoutTheSyncSoftwareUserCommandsExitTwo) {
     const char* name;
     bool userData, installAide;
     bool importFinds, exportFinds;
-  } cases[] = {{"nothing installed", false, false, false, false},
-               {"only UserData.dll", true, false, true, false},
-               {"only Instaide.dll", false, true, false, false}};
+    const char* missing;  // what the refusal names
+  } cases[] = {{"nothing installed", false, false, false, false, "holding UserData.dll and Instaide.dll\n"},
+               // The window refuses its automatic type without both: so does the import.
+               {"only UserData.dll", true, false, false, false, "holding Instaide.dll\n"},
+               {"only Instaide.dll", false, true, false, false, "holding UserData.dll\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(palm());
@@ -118,6 +120,7 @@ TEST_F(CliExchangeTest, WithoutTheSyncSoftwareUserCommandsExitTwo) {
       const Result r = run({command, "--user", "000000FF", "--db", db()});
       EXPECT_EQ(r.exit, finds ? 0 : 2) << r.err;
       EXPECT_EQ(r.err.find("no sync software") != std::string::npos, !finds) << r.err;
+      if (!finds) EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
       EXPECT_EQ(fs::exists(db()), finds);
     }
   }

@@ -192,7 +192,12 @@ TEST_F(CliTest, ExportToAMissingFolderGivesTenErrors) {
   ASSERT_EQ(run({"import", handheldFolder(data), "--db", home.file("s.mdb")}).exit, 0);
   const Result r = run({"export", home.file("missing/folder"), "--db", home.file("s.mdb")});
   EXPECT_EQ(r.exit, 1);
-  EXPECT_EQ(lines(r.err), kExportError);
+  std::vector<std::string> expected;  // each table's text, then why
+  for (const std::string& e : kExportError) {
+    expected.push_back(e);
+    expected.push_back("the file cannot be created in this folder: no such file");
+  }
+  EXPECT_EQ(lines(r.err), expected);
   EXPECT_EQ(lines(r.out), exportLines());
 }
 
@@ -231,6 +236,26 @@ TEST_P(CliStoreTest, AStoreThatIsNotADatabaseIsLeftAsItWas) {
   // The handheld files were not touched either.
   EXPECT_EQ(fixture::readFileBytes(folder + "/QL_Account.pdb"),
             fixture::pdbBytes("QL_Account", fixture::tableRecords(data, "Account")));
+}
+
+// Fault: an empty store file given to export was rewritten to 4 KB ("no such table"). Every
+// command that needs an existing store refuses it untouched.
+TEST_F(CliTest, AnEmptyStoreFileIsRefusedUntouchedByEveryCommandThatNeedsAStore) {
+  const std::string store = home.file("empty.mdb");
+  const std::string folder = home.file("out");
+  const std::string report = home.file("report.txt");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", folder, "--db", store}, {"total", "--db", store},
+        {"report", report, "--db", store}}) {
+    SCOPED_TRACE(args[0]);
+    fixture::writeFileBytes(store, {});
+    const Result r = run(args);
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find("is not a Quillet store (the file is empty)"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::file_size(store), 0u);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(report));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CliStoreTest, ::testing::Values("import", "export"),

@@ -97,10 +97,13 @@ TEST_F(ExportTest, MissingFolderGivesTenErrorsInOrderThenTheManualEndStatus) {
 
   EXPECT_EQ(exportToFolder(store.dm(), missing, std::nullopt, ui), 10);
 
-  EXPECT_EQ(ui.texts(Kind::Error), kExportError);
-  // Each error follows its own step's status.
+  // Each error says why, and follows its own step's status.
+  std::vector<std::string> withReason;
+  for (const std::string& e : kExportError)
+    withReason.push_back(e + "\nthe file cannot be created in this folder: no such file");
+  EXPECT_EQ(ui.texts(Kind::Error), withReason);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(ui.indexOf(Kind::Status, kExportStatus[i]) + 1, ui.indexOf(Kind::Error, kExportError[i]));
+    EXPECT_EQ(ui.indexOf(Kind::Status, kExportStatus[i]) + 1, ui.indexOf(Kind::Error, withReason[i]));
   }
   EXPECT_EQ(ui.texts(Kind::Status).back(), kManualEnd);
   EXPECT_EQ(ui.events.back().kind, Kind::Beep);

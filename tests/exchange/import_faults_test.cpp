@@ -141,5 +141,42 @@ TEST(ImportUnderFaults, AFifoInTheFolderIsReportedAndTheRestImported) {
   EXPECT_EQ(store.dm().Transaction->RecordCount(), static_cast<int>(data.transactions.size()));
 }
 
+// The engine gives the whole transaction up in the middle of the emptying (as a full disk
+// does); a trigger stands in for the disk.
+void failDeletionsOfCurrency(TDM& dm) {
+  dm.Database->exec(
+      "CREATE TEMP TRIGGER fail_currency BEFORE DELETE ON main.[Currency] "
+      "BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END;");
+}
+
+std::vector<int> rowCounts(TDM& dm) {
+  std::vector<int> counts;
+  for (int i = 0; i < 10; ++i) counts.push_back(dm.DataView(i).RecordCount());
+  return counts;
+}
+
+// Fault: the deletions after the engine's own rollback ran one by one, each saved at once,
+// so the import said the store kept its data while five tables were empty.
+TEST(ImportUnderFaults, AnEmptyingGivenUpHalfWayKeepsEveryRowOfEveryTable) {
+  fixture::TempStore store;
+  const std::string oldFolder = store.dir.makeDir("old");
+  fixture::writeHandheldFolder(oldFolder, richData());
+  RecordingUi quiet;
+  ASSERT_EQ(importFromFolder(store.dm(), oldFolder, quiet), 0);
+  const std::vector<int> before = rowCounts(store.dm());
+  ASSERT_GT(before[4], 0);
+  failDeletionsOfCurrency(store.dm());
+
+  const std::string newFolder = store.dir.makeDir("new");
+  fixture::writeHandheldFolder(newFolder, fixture::syntheticData(50, 5));
+  RecordingUi ui;
+  EXPECT_THROW(importFromFolder(store.dm(), newFolder, ui), ImportAborted);
+  EXPECT_EQ(rowCounts(store.dm()), before);
+
+  // The same for "Clear all tables": the error reaches the caller and nothing is emptied.
+  EXPECT_THROW(clearAllTables(store.dm(), ui), StoreError);
+  EXPECT_EQ(rowCounts(store.dm()), before);
+}
+
 }  // namespace
 }  // namespace quillet::exchange

@@ -318,7 +318,8 @@ TEST_F(ImportTest, TextsAreReadFromTheMessageTableWhenShown) {
 
   ASSERT_NE(firstError, kImportError[0]);
   EXPECT_EQ(ui.texts(Kind::Status).front(), clearing);
-  EXPECT_EQ(ui.texts(Kind::Error).front(), firstError + "\nno such file");
+  // The reason line speaks the same language as the text above it.
+  EXPECT_EQ(ui.texts(Kind::Error).front(), firstError + "\nнет такого файла");
   EXPECT_EQ(ui.texts(Kind::Status).back(), finished);
 }
 
@@ -331,6 +332,24 @@ TEST_F(ImportTest, ClearAllTablesEmptiesTheTenTables) {
   EXPECT_EQ(clear.texts(Kind::Status), (std::vector<std::string>{"Clearing all tables...", "All tables are cleared"}));
   EXPECT_EQ(clear.count(Kind::Beep), 0);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(store.dm().DataView(i).RecordCount(), 0) << kTables[i];
+}
+
+// Fault: an empty folder field named the working folder: the import read (or, finding
+// nothing, emptied every table) and the export wrote ten files there.
+TEST_F(ImportTest, AnEmptyFolderIsRefusedBeforeAnythingIsEmptiedOrWritten) {
+  fillStoreWithOtherData();
+  const std::string work = folder("work");
+  fixture::writeHandheldFolder(work, data);
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  EXPECT_THROW(importFromFolder(store.dm(), "", ui), NoFolderGiven);
+  EXPECT_EQ(store.dm().Transaction->RecordCount(), 4);
+  fs::remove_all(work);
+  fs::create_directories(work);
+  EXPECT_THROW(exportToFolder(store.dm(), "", std::nullopt, ui), NoFolderGiven);
+  EXPECT_TRUE(fs::is_empty(work));
+  fs::current_path(before);
+  EXPECT_TRUE(ui.events.empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "exchange/automatic.h"
 #include "exchange/palmdesktop.h"
 #include "exchange/registry.h"
+#include "exchange/standin/users.h"
 #include "tests/exchange/recording_ui.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
@@ -198,9 +199,9 @@ TEST_F(PalmDesktopTest, InstallCopiesTheFileIntoTheUsersInstallFolder) {
   EXPECT_EQ(readText(root() + "/bob/Install/QL_Account.pdb"), std::string("\0\1\2payload", 10));
   EXPECT_FALSE(fs::exists(root() + "/ann"));
   EXPECT_EQ(readText(root() + "/install.log"), "Bob\t" + file + "\n");
-  // An unknown user or a missing file installs nothing.
-  EXPECT_TRUE(palm.InstallFile("Nobody", file));
-  EXPECT_TRUE(palm.InstallFile("Ann", dir.file("missing.pdb")));
+  // An unknown user or a missing file installs nothing, and the call says so.
+  EXPECT_FALSE(palm.InstallFile("Nobody", file));
+  EXPECT_FALSE(palm.InstallFile("Ann", dir.file("missing.pdb")));
   EXPECT_FALSE(fs::exists(root() + "/ann/Install/missing.pdb"));
   EXPECT_EQ(readText(root() + "/install.log"), "Bob\t" + file + "\n");
 }
@@ -227,6 +228,80 @@ TEST_F(PalmDesktopTest, ThePrivateFolderIsFreshOnlyOursAndRemovedWithItsFiles) {
   ScopedEnv relative("TMPDIR", "relative/tmp");
   PrivateTempFolder c;
   EXPECT_EQ(c.path().rfind("/tmp/", 0), 0u) << c.path();
+}
+
+// Fault: a FIFO where the program reads held it for ever: the settings file of either key,
+// a library of the sync software, the stand-in's users file.
+TEST_F(PalmDesktopTest, AFifoWhereAFileIsReadIsRefusedAtOnce) {
+  ScopedEnv config("XDG_CONFIG_HOME", dir.makeDir("config"));
+  for (const char* key : {kPalmDesktopKey, kProgramSettingsKey}) {
+    SCOPED_TRACE(key);
+    const std::string file = SettingsKey::FileOf(key);
+    fs::create_directories(fs::path(file).parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const SettingsKey opened(key, false);
+    EXPECT_FALSE(opened.ValueExists(kDesktopPathValue));
+  }
+
+  installStandIn(root(), "00000001\tAnn\tann\n");
+  const std::string other = dir.makeDir("other");
+  ASSERT_EQ(::mkfifo((other + "/" + kUserDataLibrary).c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((other + "/" + kInstallAideLibrary).c_str(), 0600), 0);
+  PalmDesktop palm;
+  palm.Load(other, root());  // the FIFOs come first: passed over, the second folder serves
+  EXPECT_EQ(palm.UserDataPath(), root() + "/UserData.dll");
+  EXPECT_EQ(palm.InstallAidePath(), root() + "/Instaide.dll");
+
+  fs::remove(root() + "/users.tsv");
+  ASSERT_EQ(::mkfifo((root() + "/users.tsv").c_str(), 0600), 0);
+  EXPECT_TRUE(palm.Users().empty());
+}
+
+// Fault: a users file of 40,000 lines was parsed whole for every call; the user table
+// holds 128, so no more are read.
+TEST_F(PalmDesktopTest, TheStandInReadsNoMoreUsersThanTheTableHolds) {
+  std::string users;
+  for (int i = 0; i < 300; ++i) users += UserIdText(static_cast<std::uint32_t>(i + 1)) + "\tU" + std::to_string(i) + "\tu\n";
+  installStandIn(root(), users);
+  const std::vector<standin::User> read = standin::readUsers(root());
+  ASSERT_EQ(read.size(), standin::kMaxUsers);
+  EXPECT_EQ(read.back().name, "U127");
+}
+
+// Fault: the stand-in wrote outside its root for a folder "../escaped", and its copies
+// were always 0644.
+TEST_F(PalmDesktopTest, TheStandInStaysInsideItsRootAndKeepsTheFilesMode) {
+  installStandIn(root(), "00000001\tEsc\t../escaped\n00000002\tSub\ta/b\n00000003\tAnn\tann\n");
+  PalmDesktop palm;
+  palm.Load(root(), "");
+  ASSERT_EQ(palm.Users().size(), 1u);
+  EXPECT_EQ(palm.Users()[0].Name, "Ann");
+  const std::string file = dir.file("QL_Account.pdb");
+  writeText(file, "payload");
+  EXPECT_FALSE(palm.InstallFile("Esc", file));
+  EXPECT_FALSE(palm.InstallFile("Sub", file));
+  EXPECT_FALSE(fs::exists(dir.file("escaped")));
+  EXPECT_FALSE(fs::exists(root() + "/a"));
+  for (mode_t mode : {0600u, 0640u}) {
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(palm.InstallFile("Ann", file));
+    struct stat st {};
+    ASSERT_EQ(::stat((root() + "/ann/Install/QL_Account.pdb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+}
+
+// Fault: the settings store made its folders 0777 under umask 000.
+TEST_F(PalmDesktopTest, TheSettingsFoldersArePrivateWhateverTheUmask) {
+  ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+  const mode_t old = ::umask(0);
+  const SettingsKey key(kProgramSettingsKey);
+  ::umask(old);
+  for (fs::path p = fs::path(key.FileName()).parent_path(); p != fs::path(dir.path()); p = p.parent_path()) {
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+  }
 }
 
 class AutomaticExportTest : public ::testing::Test {
@@ -264,11 +339,52 @@ TEST_F(AutomaticExportTest, WithoutAPrivateFolderEveryTableReportsItsErrorAndNot
   palm.Load(root(), "");
   RecordingUi ui;
   EXPECT_EQ(exportToInstallService(store.dm(), palm, "Ann", ui), 10);
-  EXPECT_EQ(ui.texts(Kind::Error), kExportError);
+  std::vector<std::string> withReason;
+  for (const std::string& e : kExportError)
+    withReason.push_back(e + "\nno private temporary folder can be made for the files");
+  EXPECT_EQ(ui.texts(Kind::Error), withReason);
   EXPECT_EQ(ui.texts(Kind::Status).back(), "Data exporting is finished, syncronize now to update handhelds data");
   EXPECT_EQ(ui.count(Kind::Beep), 1);
   EXPECT_FALSE(fs::exists(root() + "/install.log"));
   EXPECT_FALSE(fs::exists(store.dir.file("no such folder")));
+}
+
+// Fault: a user the install service does not know (an empty name, a name cut by its
+// buffer, or one the service refuses) got nothing, and the export reported success with the
+// files removed. Each table now reports the failure and its file stays in a folder it names.
+TEST_F(AutomaticExportTest, FilesNotHandedOverAreReportedAndKeptWhereTheTextSays) {
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {{"empty name", ""},
+                        {"unknown to the service", "Nobody"},
+                        {"cut by the buffer", std::string(kUserNameBufferSize - 1, 'A')}};
+  installStandIn(root(), std::string("00000001\tAnn\tann\n00000002\t") + std::string(kUserNameBufferSize, 'A') +
+                             "\tlong\n");
+  PalmDesktop palm;
+  palm.Load(root(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string tmpRoot = store.dir.makeDir(std::string("tmp-") + c.what);
+    ScopedEnv tmp("TMPDIR", tmpRoot);
+    RecordingUi ui;
+    EXPECT_EQ(exportToInstallService(store.dm(), palm, c.name, ui), 10);
+    const std::vector<std::string> errors = ui.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 10u);
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(tmpRoot)) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u) << "the private folder is kept";
+    for (int t = 0; t < 10; ++t) {
+      const std::string kept = (folders[0] / HandheldFileName(t)).string();
+      EXPECT_EQ(errors[t], kExportError[t] + "\n" + errors[t].substr(errors[t].find('\n') + 1));
+      EXPECT_NE(errors[t].find("it is kept at " + kept), std::string::npos) << errors[t];
+      EXPECT_EQ(fixture::parsePdbFile(kept).records.size(), 0u);
+    }
+    EXPECT_FALSE(fs::exists(root() + "/install.log"));
+    EXPECT_FALSE(fs::exists(root() + "/long"));
+    fs::remove_all(folders[0]);
+  }
 }
 
 }  // namespace

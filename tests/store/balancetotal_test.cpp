@@ -204,3 +204,41 @@ TEST_F(BalanceTotalTest, UnreadableFilterRaisesTheEngineError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three kinds of conversion, each added to the running total, against values worked
+// out by hand in binary: chosen rate R = 3, a currency of rate 2 (factor float(2/3) =
+// 0x1.555556p-1), an own rate of 0.7. Each partial sum is rounded to single precision.
+TEST(CurrencyTotalSteps, WorkedValuesBitForBit) {
+  CurrencyTotal total(1, 3.0f);
+  int asked = 0;
+  auto rateOf = [&] {
+    ++asked;
+    return 2.0;
+  };
+  const struct {
+    double amount;
+    std::int32_t currency;
+    bool own;
+    double ownRate;
+    double converted;  // the amount in the chosen currency, in double precision
+    float total;       // the running total after it
+  } steps[] = {
+      {10.0, 2, true, 0.7, 0x1.2aaaaaaaaaaabp+1, 0x1.2aaaaap+1f},  // 0.7 x 10 / 3
+      {5.0, 2, false, 0.0, 0x1.aaaaab8p+1, 0x1.6aaaaap+2f},        // 5 x float(2/3)
+      {0.1, 1, false, 0.0, 0.1, 0x1.711110p+2f},                   // the chosen currency
+      {1e-9, 2, false, 0.0, 1e-9 * 0x1.555556p-1, 0x1.711110p+2f}, // too small to change it
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.amount);
+    CurrencyTotal probe = total;  // converted() on a copy: same kept factor
+    EXPECT_EQ(probe.converted(s.amount, s.currency, s.own, s.ownRate, rateOf), s.converted);
+    total.add(s.amount, s.currency, s.own, s.ownRate, rateOf);
+    EXPECT_EQ(total.total(), s.total);
+  }
+  // The factor is asked for once per change of currency, by the probe and by add() alike.
+  EXPECT_EQ(asked, 2);
+}
+
+}  // namespace

@@ -119,6 +119,22 @@ TEST(FieldTextForms, ValueTextPerType) {
   EXPECT_EQ(FormatDateTime(37483, "d MMM yyyy 'at' dddd"), "15 Aug 2002 at Thursday");
 }
 
+TEST(FieldTextForms, OnlyAnUnquotedMarkerTurnsOnTheTwelveHourClock) {
+  const double afternoon = EncodeDateTime(2002, 8, 9, 14, 5, 3);
+  const struct {
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
+      {"h:mm 'at a time'", "14:05 at a time"},   // quoted a: a letter, not a marker
+      {"'day' h:mm", "day 14:05"},
+      {"h:mm 'o''clock'", "14:05 o'clock"},      // a quote inside quotes stays quoted text
+      {"h:mm '' a", "2:05 ' pm"},                // '' is a literal quote: the a is outside
+      {"h:mm 'x' AP", "2:05 x PM"},
+      {"hh:mm:ss", "14:05:03"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(afternoon, c.pattern), c.expected) << c.pattern;
+}
+
 TEST(VariantConversion, EmptyConvertsToNoNumber) {
   try {
     (void)Variant().toFloat();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "store/database.h"
 #include "store/datamodule.h"
@@ -277,6 +278,38 @@ TEST(StoreUnderFaults, AnEmptyStoreFileIsMadeAStoreAgain) {
   TDM dm(ui, path, "");
   EXPECT_NO_THROW(dm.DataModuleCreate());
   EXPECT_EQ(dm.Transaction->RecordCount(), 0);
+}
+
+// Fault: an empty file given where the store must exist (an export) was opened by the engine,
+// which wrote a new database's first page into it, and the command failed on "no such table".
+// An empty file, or a database without the store's tables, is refused and left as it was.
+TEST(StoreUnderFaults, AFileThatIsNotAStoreIsRefusedUntouchedWhereNoStoreIsCreated) {
+  TempDir dir;
+  const std::string empty = dir / "Empty.mdb";
+  writeFile(empty, "");
+  const std::string other = dir / "Other.mdb";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE [Account] (ID INTEGER);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  const std::string otherBytes = readFile(other);
+  for (const auto& [path, bytes, why] : {std::tuple{empty, std::string(), "the file is empty"},
+                                         std::tuple{other, otherBytes, "it has no table "}}) {
+    SCOPED_TRACE(path);
+    Ui ui;
+    TDM dm(ui, path, "");
+    dm.Database->CreateIfMissing = false;
+    try {
+      dm.DataModuleCreate();
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find(path + " is not a Quillet store (" + why), std::string::npos) << e.what();
+    }
+    dm.DataModuleDestroy();
+    EXPECT_EQ(readFile(path), bytes);
+  }
 }
 
 // Fault: a batch the engine rolled back by itself was "committed" without a word, and the

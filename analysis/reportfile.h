@@ -1,0 +1,39 @@
+#pragma once
+// The report's file, written the way the export writes its handheld files: into a private
+// temporary file beside the name, synced and renamed into place once complete. A symbolic
+// link under the name is replaced, never followed; a write that fails leaves the old file
+// whole; a name that is neither a file nor a link (a folder, a FIFO) is refused at once.
+#include <cstdio>
+#include <string>
+
+namespace quillet::analysis {
+
+class ReportFile {
+ public:
+  ReportFile() = default;
+  // Removes the temporary file unless it was committed.
+  ~ReportFile();
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  // False, with reason(), when no file can be written under the path.
+  bool open(const std::string& path);
+  // The stream to write the report into; valid after a successful open().
+  std::FILE* stream() const { return stream_; }
+  // Flushes, syncs and renames the file into place. False, with reason(), when any of it
+  // failed (a full disk, an I/O error): the old file under the name is then as it was.
+  bool commit();
+  // Why open() or commit() failed, in the text set in force.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::FILE* stream_ = nullptr;
+  std::string temp_;
+  std::string path_;
+  std::string folder_;
+  unsigned mode_ = 0600;
+  bool committed_ = false;
+  std::string reason_;
+};
+
+}  // namespace quillet::analysis

@@ -1,0 +1,128 @@
+// Walks over a view's rows with chosen fields, for whoever needs every row at once (sums,
+// exports) without moving the view that a grid shows.
+#include <sqlite3.h>
+
+#include "store/table.h"
+
+namespace quillet {
+
+// ---------------------------------------------------------------- ViewRow
+
+ViewRow::Raw ViewRow::raw(std::size_t i) const {
+  const Slot& slot = (*plan_)[i];
+  if (statement_) return column(statement_, slot.select);
+  Raw r;
+  const detail::ViewBlock* block = nullptr;
+  const detail::ViewCell& cell = *view_->cellAt(row_, slot.column, &block);
+  r.kind = cell.kind;
+  switch (cell.kind) {
+    case Variant::Kind::Integer: r.i = cell.i; break;
+    case Variant::Kind::Float: r.f = cell.f; break;
+    case Variant::Kind::Text: r.text = block->texts[cell.text]; break;
+    case Variant::Kind::Empty: break;
+  }
+  return r;
+}
+
+Variant ViewRow::variantOf(const Raw& r) {
+  switch (r.kind) {
+    case Variant::Kind::Integer: return Variant::fromInteger(r.i);
+    case Variant::Kind::Float: return Variant::fromFloat(r.f);
+    case Variant::Kind::Text: return Variant::fromText(std::string(r.text));
+    case Variant::Kind::Empty: break;
+  }
+  return {};
+}
+
+Variant ViewRow::value(std::size_t i) const {
+  const TField* field = (*plan_)[i].field;
+  Variant stored = variantOf(raw(i));
+  return field->IsLookup() ? field->lookupFor(stored) : stored;
+}
+
+double ViewRow::asFloat(std::size_t i) const {
+  if (!(*plan_)[i].field->IsLookup()) {
+    const Raw r = raw(i);
+    if (r.kind == Variant::Kind::Float) return r.f;
+    if (r.kind == Variant::Kind::Integer) return static_cast<double>(r.i);
+    if (r.kind == Variant::Kind::Empty) return 0.0;
+  }
+  const Variant v = value(i);
+  return v.isEmpty() ? 0.0 : v.toFloat();
+}
+
+std::int32_t ViewRow::asInteger(std::size_t i) const {
+  if (!(*plan_)[i].field->IsLookup()) {
+    const Raw r = raw(i);
+    if (r.kind == Variant::Kind::Integer) return static_cast<std::int32_t>(static_cast<std::uint32_t>(r.i));
+    if (r.kind == Variant::Kind::Empty) return 0;
+  }
+  const Variant v = value(i);
+  return v.isEmpty() ? 0 : static_cast<std::int32_t>(static_cast<std::uint32_t>(v.toInteger()));
+}
+
+bool ViewRow::asBoolean(std::size_t i) const {
+  if (!(*plan_)[i].field->IsLookup()) {
+    const Raw r = raw(i);
+    if (r.kind == Variant::Kind::Integer) return r.i != 0;
+    if (r.kind == Variant::Kind::Empty) return false;
+  }
+  const Variant v = value(i);
+  return !v.isEmpty() && v.toFloat() != 0;
+}
+
+// ---------------------------------------------------------------- walks
+
+std::vector<ViewRow::Slot> TKADaoTable::walkPlan(const std::vector<const TField*>& fields) const {
+  std::vector<ViewRow::Slot> plan;
+  std::vector<int> selected;  // view columns the statement reads, in its order
+  for (const TField* f : fields) {
+    if (!f || &f->DataSet() != this) throw StoreError(name_ + ": Field '" + (f ? f->Name() : "") + "' not found");
+    const int column = f->IsLookup() ? f->keyField_->column_ : f->column_;
+    int select = 0;
+    while (select < static_cast<int>(selected.size()) && selected[static_cast<std::size_t>(select)] != column) ++select;
+    if (select == static_cast<int>(selected.size())) selected.push_back(column);
+    plan.push_back({f, column, select});
+  }
+  return plan;
+}
+
+void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const {
+  const std::vector<ViewRow::Slot> plan = walkPlan(fields);
+  std::string what;
+  int selected = 0;
+  for (const ViewRow::Slot& slot : plan) {
+    if (slot.select < selected) continue;  // a column read once for several fields
+    what += (what.empty() ? "[" : ", [") + columns_[static_cast<std::size_t>(slot.column)].name + "]";
+    ++selected;
+  }
+  if (what.empty()) what = "NULL";  // no field: the rows still count
+  Statement statement = prepareSelect(what, false, false);
+  ViewRow row;
+  row.plan_ = &plan;
+  row.statement_ = statement.get();
+  int rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) visit(row);
+  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_->handle()));
+}
+
+void TKADaoTable::WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit) const {
+  std::vector<const TField*> fields;
+  fields.reserve(fieldNames.size());
+  for (const std::string& name : fieldNames) fields.push_back(&FieldByName(name));
+  WalkRows(fields, visit);
+}
+
+void TKADaoTable::WalkHeldRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const {
+  requireActive(name_.c_str());
+  const std::vector<ViewRow::Slot> plan = walkPlan(fields);
+  ViewRow row;
+  row.plan_ = &plan;
+  row.view_ = this;
+  for (int r = 0; r < rowCount(); ++r) {
+    row.row_ = r;
+    visit(row);
+  }
+}
+
+}  // namespace quillet
