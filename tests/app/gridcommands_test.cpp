@@ -65,7 +65,7 @@ class GridCommandsTest : public AppTest {
 TEST_F(GridCommandsTest, SaveWritesTheThreeLayoutsOfTheGridsColumnsAndRows) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().AccountsKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().AccountsKADaoDBGrid;
   // The grid's own layout: a column moved, one hidden, as the user left them.
   grid->MoveColumn(grid->ColumnIndex("NOTES"), 0);
   grid->SetColumnVisible(grid->ColumnIndex("FTOTAL"), false);
@@ -112,9 +112,9 @@ TEST_F(GridCommandsTest, SaveWritesTheThreeLayoutsOfTheGridsColumnsAndRows) {
 TEST_F(GridCommandsTest, SaveOfTheTransactionGridWritesTheFilteredRowsInTheIndexOrder) {
   MakeStore(Rows() + "INSERT INTO _AllFilters (ACC_TO_ENABLED, ACC_TO_ID, BALANCE_CURRENCY) VALUES (1, 10, 1);");
   Start();
-  TKADaoDBGrid* grid = Form().TransactionsKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().TransactionsKADaoDBGrid;
   for (int i = 0; i < grid->ColumnCount(); ++i) grid->SetColumnVisible(i, grid->ColumnFieldName(i) == "AMOUNT");
-  const QString total = Form().TransactionsTotalEdit->text();
+  const QString total = Form().Controls().TransactionsTotalEdit->text();
   ASSERT_EQ(Ids(*Dm().Transaction), (std::vector<long long>{1, 3}));
   // Ctrl+I: amounts descending.
   const QString amount = grid->ColumnTitle(grid->ColumnIndex("AMOUNT"));
@@ -132,21 +132,21 @@ TEST_F(GridCommandsTest, SaveOfTheTransactionGridWritesTheFilteredRowsInTheIndex
   EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), grid->horizontalHeader()->logicalIndex(grid->ColumnIndex("AMOUNT")));
   EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
   EXPECT_EQ(grid->IndexFieldName(), "AMOUNT");
-  EXPECT_EQ(Form().TransactionsTotalEdit->text(), total) << "the order leaves the total";
+  EXPECT_EQ(Form().Controls().TransactionsTotalEdit->text(), total) << "the order leaves the total";
 
   const std::string path = home_->file("t.csv");
   AnswerSave(path, 0);
   Key(grid, Qt::Key_S);
   EXPECT_EQ(ReadFileBytes(path), grid->ColumnTitle(grid->ColumnIndex("AMOUNT")).toStdString() + "\r\n30\r\n1.5\r\n");
   // A later filter refresh keeps the order.
-  Form().AccToDBCheckBox->click();
+  Form().Controls().AccToDBCheckBox->click();
   EXPECT_EQ(Ids(*Dm().Transaction), (std::vector<long long>{3, 2, 1}));
 }
 
 TEST_F(GridCommandsTest, VisibleFieldsOrderSurvivesARestartAndRestoreDefaultColumnsUndoesThem) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().TransactionsKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().TransactionsKADaoDBGrid;
   const ColumnLayout designed = grid->Columns();
   // Notes hidden; Amount moved to the top with Up.
   const QString notes = grid->ColumnTitle(grid->ColumnIndex("NOTES"));
@@ -179,11 +179,11 @@ TEST_F(GridCommandsTest, VisibleFieldsOrderSurvivesARestartAndRestoreDefaultColu
   // stored visible.
   Stop();
   Start();
-  grid = Form().TransactionsKADaoDBGrid;
+  grid = Form().Controls().TransactionsKADaoDBGrid;
   EXPECT_EQ(grid->ColumnFieldName(0), "AMOUNT");
   EXPECT_TRUE(grid->ColumnVisible(grid->ColumnIndex("NOTES")));
   grid->SetColumnVisible(grid->ColumnIndex("NOTES"), false);
-  Form().Restoredefaultcolumns1->trigger();
+  Form().Controls().Restoredefaultcolumns1->trigger();
   EXPECT_EQ(grid->ColumnFieldName(0), designed.front().fieldName);
   EXPECT_TRUE(grid->ColumnVisible(grid->ColumnIndex("NOTES")));
 }
@@ -191,7 +191,7 @@ TEST_F(GridCommandsTest, VisibleFieldsOrderSurvivesARestartAndRestoreDefaultColu
 TEST_F(GridCommandsTest, FastLookupFindsCyrillicWithoutRegardToCase) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().AccountsKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().AccountsKADaoDBGrid;
   grid->setCurrentIndex(grid->Model()->index(0, grid->horizontalHeader()->logicalIndex(grid->ColumnIndex("NAME"))));
   QTest::keyClicks(grid, QStringLiteral("b"));
   EXPECT_EQ(Dm().Account->RecNo(), 0) << "off: typing moves nothing";
@@ -219,7 +219,7 @@ TEST_F(GridCommandsTest, CutAsksWithTheCountAndOnlyYesCopiesAndDeletes) {
     SCOPED_TRACE(static_cast<int>(c.answer));
     MakeStore(Rows());
     Start();
-    TKADaoDBGrid* grid = Form().TransactionsKADaoDBGrid;
+    TKADaoDBGrid* grid = Form().Controls().TransactionsKADaoDBGrid;
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     grid->selectionModel()->select(grid->Model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     grid->selectionModel()->select(grid->Model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -243,7 +243,7 @@ TEST_F(GridCommandsTest, CutAsksWithTheCountAndOnlyYesCopiesAndDeletes) {
 TEST_F(GridCommandsTest, CopyAndPasteRoundTripAndAPasteIsAllOrNothing) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().TransactionsKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().TransactionsKADaoDBGrid;
   auto stored = [this] {
     std::vector<std::string> rows;
     TKADaoTable& v = *Dm().Transaction;
@@ -270,7 +270,7 @@ TEST_F(GridCommandsTest, CopyAndPasteRoundTripAndAPasteIsAllOrNothing) {
   EXPECT_EQ(stored(), before);
 
   // Text from a spreadsheet into the currencies: a header, then a bad value on line 3.
-  TKADaoDBGrid* currencies = Form().CurrenciesKADaoDBGrid;
+  TKADaoDBGrid* currencies = Form().Controls().CurrenciesKADaoDBGrid;
   const QString header = currencies->ColumnTitle(0) + u'\t' + currencies->ColumnTitle(1) + u'\n';
   QGuiApplication::clipboard()->setText(header + QStringLiteral("EUR\t2.5\nGBP\tlots\n"));
   Key(currencies, Qt::Key_V);
@@ -282,7 +282,7 @@ TEST_F(GridCommandsTest, CopyAndPasteRoundTripAndAPasteIsAllOrNothing) {
   Key(currencies, Qt::Key_V);
   EXPECT_EQ(Dm().Currency->RecordCount(), 3);
   EXPECT_EQ(Dm().Currency->Lookup("NAME", Variant::fromText("EUR"), "ID").integer(), 4) << "the next free ID";
-  EXPECT_GE(Form().TransactionsTotalCurrencyDBLookupComboBox->findText(QStringLiteral("EUR")), 0)
+  EXPECT_GE(Form().Controls().TransactionsTotalCurrencyDBLookupComboBox->findText(QStringLiteral("EUR")), 0)
       << "the lookup boxes follow";
   // Exact rows of one table are not pasted into another: the plain text is.
   Key(grid, Qt::Key_C);
@@ -294,7 +294,7 @@ TEST_F(GridCommandsTest, CopyAndPasteRoundTripAndAPasteIsAllOrNothing) {
 TEST_F(GridCommandsTest, MailHandsAnHtmlFileToTheMailProgramOrSaysThereIsNone) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().CurrenciesKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().CurrenciesKADaoDBGrid;
   Key(grid, Qt::Key_T);
   ASSERT_EQ(dialogs_.calls.size(), 1u);
   EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::Mail);
@@ -310,8 +310,8 @@ TEST_F(GridCommandsTest, MailHandsAnHtmlFileToTheMailProgramOrSaysThereIsNone) {
 TEST_F(GridCommandsTest, SizingGuidsAndTheIndexFrameSwitch) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().CurrenciesKADaoDBGrid;
-  Form().MainPageControl->setCurrentIndex(3);
+  TKADaoDBGrid* grid = Form().Controls().CurrenciesKADaoDBGrid;
+  Form().Controls().MainPageControl->setCurrentIndex(3);
   const ColumnLayout before = grid->Columns();
   Key(grid, Qt::Key_Z);
   EXPECT_TRUE(grid->AutoSizeColumns());
@@ -334,7 +334,7 @@ TEST_F(GridCommandsTest, SizingGuidsAndTheIndexFrameSwitch) {
 TEST_F(GridCommandsTest, TheCommandsWaitWhileARowIsBeingEdited) {
   MakeStore(Rows());
   Start();
-  TKADaoDBGrid* grid = Form().CurrenciesKADaoDBGrid;
+  TKADaoDBGrid* grid = Form().Controls().CurrenciesKADaoDBGrid;
   Dm().Currency->Edit();
   QGuiApplication::clipboard()->setText(QStringLiteral("EUR\t2\n"));
   for (Qt::Key key : {Qt::Key_S, Qt::Key_T, Qt::Key_O, Qt::Key_I, Qt::Key_X, Qt::Key_V, Qt::Key_Z, Qt::Key_L,
