@@ -1,190 +1,222 @@
 #include "app/chartwindow.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QSvgGenerator>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
 
+#include "app/charttexts.h"
 #include "app/dialogs.h"
 #include "app/settings.h"
 #include "app/uitext.h"
+#include "store/balancetotal.h"
 #include "store/datamodule.h"
 
 namespace quillet::app {
-namespace {
 
-// The window's texts in both message sets.
-enum ChartText : int {
-  TxtTitle,
-  TxtGrouping,
-  TxtMonth,
-  TxtCategory1,
-  TxtCategory2,
-  TxtCategory3,
-  TxtCategory4,
-  TxtAccountTo,
-  TxtAccountFrom,
-  TxtCurrency,
-  TxtExport,
-  TxtEmpty,
-  TxtNoStore,
-  TxtOther,
-  TxtAmount,
-  TxtExportTitle,
-  TxtPngFilter,
-  TxtSvgFilter,
-  TxtExportError,
-  TxtExported,
-};
+using charttext::say;
 
-struct TextPair {
-  const char* english;
-  const char* russian;
-};
-
-constexpr TextPair kTexts[] = {
-    {"Charts", "Диаграммы"},
-    {"Group by:", "Группировать по:"},
-    {"Month", "Месяцам"},
-    {"Category 1", "Категории 1"},
-    {"Category 2", "Категории 2"},
-    {"Category 3", "Категории 3"},
-    {"Category 4", "Категории 4"},
-    {"To account", "Счёту получателя"},
-    {"From account", "Счёту отправителя"},
-    {"Currency", "Валюте"},
-    {"Export...", "Экспорт..."},
-    {"The filter shows no transactions", "Фильтр не показывает ни одной транзакции"},
-    {"No database is open", "База данных не открыта"},
-    {"Other", "Прочие"},
-    {"Amount, %1", "Сумма, %1"},
-    {"Export chart", "Экспорт диаграммы"},
-    {"PNG image (*.png)", "Изображение PNG (*.png)"},
-    {"SVG drawing (*.svg)", "Рисунок SVG (*.svg)"},
-    {"Error while exporting chart", "Ошибка при экспорте диаграммы"},
-    {"Chart is exported to \"%1\"", "Диаграмма экспортирована в \"%1\""},
-};
-
-// The Russian set is in force when the program's title is not plain ASCII.
-bool russianInForce() {
-  for (unsigned char c : text::message(text::MsgTitle))
-    if (c >= 0x80) return true;
-  return false;
+QString ChartsCommandText() { return say(charttext::kTitle); }
+QString ChartsMenuText() { return say(charttext::kMenu); }
+QString ChartsEmptyText() { return say(charttext::kEmpty); }
+QString ChartsOtherText() { return say(charttext::kOther); }
+QString ChartsNoCurrencyText(const QString& totalBoxCaption) {
+  QString caption = totalBoxCaption;
+  caption.remove(QLatin1Char('&'));
+  if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+  return say(charttext::kNoCurrency).arg(caption);
 }
 
-QString chartText(ChartText t) {
-  const TextPair& p = kTexts[t];
-  return QString::fromUtf8(russianInForce() ? p.russian : p.english);
-}
+// ---------------------------------------------------------------- placement
 
-const QString kNoneName = QString::fromUtf8("\xE2\x80\x94");  // "—"
-
-QString groupName(const analysis::Group& g) {
-  switch (g.kind) {
-    case analysis::Group::Kind::Named: return handheldText(g.name);
-    case analysis::Group::Kind::Month: return QString::fromStdString(g.name);
-    case analysis::Group::Kind::None: return kNoneName;
-    case analysis::Group::Kind::Other: return chartText(TxtOther);
+QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& filterPanel, const QSize& size,
+                     const QSize& smallest) {
+  const int w = std::min(size.width(), screen.width());
+  const int h = std::min(size.height(), screen.height());
+  auto clampY = [&](int y) { return std::clamp(y, screen.top(), screen.bottom() + 1 - h); };
+  auto clampX = [&](int x) { return std::clamp(x, screen.left(), screen.right() + 1 - w); };
+  // Beside: right, then left, level with the main window's top; then below, then above, level
+  // with its left edge. First a side with room for the whole size; then one with room for at
+  // least the smallest size, the window narrowed (or lowered) to it.
+  const int rightRoom = screen.right() - mainFrame.right(), leftRoom = mainFrame.left() - screen.left();
+  const int belowRoom = screen.bottom() - mainFrame.bottom(), aboveRoom = mainFrame.top() - screen.top();
+  for (const QSize least : {QSize(w, h), smallest.boundedTo(QSize(w, h))}) {
+    if (rightRoom >= least.width()) return {mainFrame.right() + 1, clampY(mainFrame.top()), std::min(w, rightRoom), h};
+    if (leftRoom >= least.width()) {
+      const int fw = std::min(w, leftRoom);
+      return {mainFrame.left() - fw, clampY(mainFrame.top()), fw, h};
+    }
+    if (belowRoom >= least.height()) return {clampX(mainFrame.left()), mainFrame.bottom() + 1, w, std::min(h, belowRoom)};
+    if (aboveRoom >= least.height()) {
+      const int fh = std::min(h, aboveRoom);
+      return {clampX(mainFrame.left()), mainFrame.top() - fh, w, fh};
+    }
   }
-  return {};
+  // Over the main window, but clear of the filter panel: the side of the screen beside the
+  // panel with the most room, the window shrunk to that side when it is larger.
+  const QRect panel = filterPanel.intersected(screen);
+  if (panel.isEmpty()) return {clampX(mainFrame.right() + 1 - w), clampY(mainFrame.top()), w, h};
+  const QRect sides[] = {
+      QRect(QPoint(panel.right() + 1, screen.top()), screen.bottomRight()),  // right of the panel
+      QRect(screen.topLeft(), QPoint(panel.left() - 1, screen.bottom())),    // left
+      QRect(QPoint(screen.left(), panel.bottom() + 1), screen.bottomRight()),  // below
+      QRect(screen.topLeft(), QPoint(screen.right(), panel.top() - 1)),      // above
+  };
+  const QRect* best = nullptr;
+  for (const QRect& side : sides) {
+    if (side.isEmpty()) continue;
+    auto fit = [&](const QRect& r) {
+      return static_cast<long long>(std::min(w, r.width())) * std::min(h, r.height());
+    };
+    if (!best || fit(side) > fit(*best)) best = &side;
+  }
+  if (!best) return {screen.topLeft(), QSize(w, h)};
+  const int fw = std::min(w, best->width()), fh = std::min(h, best->height());
+  // Level with the main window where that side allows.
+  const int y = std::clamp(mainFrame.top(), best->top(), best->bottom() + 1 - fh);
+  const int x = best->left() >= panel.right() ? best->left() : std::max(best->left(), best->right() + 1 - fw);
+  return {x, y, fw, fh};
 }
 
-}  // namespace
-
-QString ChartsCommandText() { return chartText(TxtTitle); }
-QString ChartsEmptyText() { return chartText(TxtEmpty); }
-QString ChartsOtherText() { return chartText(TxtOther); }
+// ---------------------------------------------------------------- the window
 
 ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(std::move(store)), dialogs_(&dialogs) {
   setObjectName(QStringLiteral("ChartWindow"));
   auto* layout = new QVBoxLayout(this);
+  // Two rows, so the window can be narrow: what is shown, then how it is grouped and the
+  // commands.
   auto* top = new QHBoxLayout;
-  auto* groupingLabel = new QLabel(this);
-  groupingLabel->setObjectName(QStringLiteral("GroupingLabel"));
-  GroupingComboBox = new QComboBox(this);
-  GroupingComboBox->setObjectName(QStringLiteral("GroupingComboBox"));
-  for (int i = 0; i < analysis::kGroupingCount; ++i) GroupingComboBox->addItem(QString());
-  groupingLabel->setBuddy(GroupingComboBox);
+  auto* second = new QHBoxLayout;
+  auto addBox = [&](QHBoxLayout* row, const char* labelName, const char* boxName, int items) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(labelName));
+    auto* box = new QComboBox(this);
+    box->setObjectName(QLatin1String(boxName));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    for (int i = 0; i < items; ++i) box->addItem(QString());
+    label->setBuddy(box);
+    row->addWidget(label);
+    row->addWidget(box);
+    return box;
+  };
+  KindComboBox = addBox(top, "KindLabel", "KindComboBox", kChartKindCount);
+  StyleComboBox = addBox(top, "StyleLabel", "StyleComboBox", 2);
+  top->addStretch(1);
+  GroupingComboBox = addBox(second, "GroupingLabel", "GroupingComboBox", analysis::kGroupingCount);
+  second->addStretch(1);
+  CopyButton = new QPushButton(this);
+  CopyButton->setObjectName(QStringLiteral("CopyButton"));
   ExportButton = new QPushButton(this);
   ExportButton->setObjectName(QStringLiteral("ExportButton"));
-  top->addWidget(groupingLabel);
-  top->addWidget(GroupingComboBox);
-  top->addStretch(1);
-  top->addWidget(ExportButton);
+  second->addWidget(CopyButton);
+  second->addWidget(ExportButton);
   layout->addLayout(top);
+  layout->addLayout(second);
 
   StatusLabel = new QLabel(this);
   StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
   StatusLabel->setAlignment(Qt::AlignCenter);
+  StatusLabel->setWordWrap(true);
   layout->addWidget(StatusLabel);
 
   chart_ = new QChart;
-  chart_->legend()->hide();
-  auto* series = new QBarSeries(chart_);
-  series_ = series;
-  bars_ = new QBarSet(QString(), series);
-  series->append(bars_);
-  chart_->addSeries(series);
-  categories_ = new QBarCategoryAxis(chart_);
-  categories_->setTruncateLabels(false);
-  years_ = new QCategoryAxis(chart_);
-  years_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-  years_->setVisible(false);
-  chart_->addAxis(years_, Qt::AlignBottom);
-  amounts_ = new QValueAxis(chart_);
-  amounts_->setLabelFormat(QStringLiteral("%.2f"));
-  chart_->addAxis(categories_, Qt::AlignBottom);
-  chart_->addAxis(amounts_, Qt::AlignLeft);
-  series->attachAxis(categories_);
-  series->attachAxis(amounts_);
+  chart_->setLocalizeNumbers(true);
   ChartView = new QChartView(chart_, this);  // takes the chart
   ChartView->setObjectName(QStringLiteral("ChartView"));
   ChartView->setRenderHint(QPainter::Antialiasing);
+  // Below this the names and amounts no longer fit: the placement keeps the window above it.
+  ChartView->setMinimumSize(360, 260);
   layout->addWidget(ChartView, 1);
 
-  resize(720, 460);
+  SumLabel = new QLabel(this);
+  SumLabel->setObjectName(QStringLiteral("SumLabel"));
+  SumLabel->setWordWrap(true);
+  SumLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(SumLabel);
+  NoteLabel = new QLabel(this);
+  NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
+  NoteLabel->setWordWrap(true);
+  NoteLabel->hide();
+  layout->addWidget(NoteLabel);
+
+  resize(860, 560);
   readSettings();
   retranslate();
-  clearChart();
+  clearChart(QString());
 
+  for (QComboBox* box : {KindComboBox, StyleComboBox})
+    connect(box, &QComboBox::currentIndexChanged, this, [this] { controlsChanged(); });
+  // A new grouping needs a new reading; a new kind or style only a new drawing, unless it
+  // moves to or from the kinds over time.
   connect(GroupingComboBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
   connect(ExportButton, &QPushButton::clicked, this, [this] { exportChart(); });
+  connect(CopyButton, &QPushButton::clicked, this, [this] { copyChart(); });
 }
 
-ChartWindow::~ChartWindow() {
-  if (isVisible()) saveSettings();
-}
+// The main window saves a shown chart window's settings at exit, with its own.
+ChartWindow::~ChartWindow() = default;
 
 void ChartWindow::retranslate() {
-  setWindowTitle(chartText(TxtTitle));
-  findChild<QLabel*>(QStringLiteral("GroupingLabel"))->setText(chartText(TxtGrouping));
-  for (int i = 0; i < analysis::kGroupingCount; ++i) GroupingComboBox->setItemText(i, chartText(ChartText(TxtMonth + i)));
-  ExportButton->setText(chartText(TxtExport));
+  setWindowTitle(ChartsCommandText());
+  findChild<QLabel*>(QStringLiteral("KindLabel"))->setText(say(charttext::kShow));
+  findChild<QLabel*>(QStringLiteral("StyleLabel"))->setText(say(charttext::kDrawAs));
+  findChild<QLabel*>(QStringLiteral("GroupingLabel"))->setText(say(charttext::kGrouping));
+  for (int i = 0; i < kChartKindCount; ++i) KindComboBox->setItemText(i, say(charttext::kKinds[i]));
+  for (int i = 0; i < 2; ++i) StyleComboBox->setItemText(i, say(charttext::kStyles[i]));
+  for (int i = 0; i < analysis::kGroupingCount; ++i) GroupingComboBox->setItemText(i, say(charttext::kGroupings[i]));
+  ExportButton->setText(say(charttext::kExport));
+  CopyButton->setText(say(charttext::kCopy));
 }
 
-analysis::Grouping ChartWindow::grouping() const {
+ChartKind ChartWindow::kind() const {
+  return static_cast<ChartKind>(std::clamp(KindComboBox->currentIndex(), 0, kChartKindCount - 1));
+}
+void ChartWindow::setKind(ChartKind kind) { KindComboBox->setCurrentIndex(static_cast<int>(kind)); }
+ChartStyle ChartWindow::style() const {
+  return StyleComboBox->currentIndex() == 1 ? ChartStyle::Donut : ChartStyle::Bars;
+}
+void ChartWindow::setStyle(ChartStyle style) { StyleComboBox->setCurrentIndex(static_cast<int>(style)); }
+
+analysis::Grouping ChartWindow::chosenGrouping() const {
   return static_cast<analysis::Grouping>(std::clamp(GroupingComboBox->currentIndex(), 0, analysis::kGroupingCount - 1));
 }
+analysis::Grouping ChartWindow::grouping() const {
+  const ChartKind k = kind();
+  return k == ChartKind::IncomeExpense || k == ChartKind::Balance ? analysis::Grouping::Month : chosenGrouping();
+}
+void ChartWindow::setGrouping(analysis::Grouping grouping) {
+  GroupingComboBox->setCurrentIndex(static_cast<int>(grouping));
+}
 
-void ChartWindow::setGrouping(analysis::Grouping grouping) { GroupingComboBox->setCurrentIndex(static_cast<int>(grouping)); }
+void ChartWindow::controlsChanged() {
+  const bool byGroup = kind() == ChartKind::Spending || kind() == ChartKind::Income;
+  StyleComboBox->setEnabled(byGroup);
+  GroupingComboBox->setEnabled(byGroup);
+  if (!isVisible()) return;
+  if (totals_ && totalsGrouping_ == grouping()) {
+    redraw();
+  } else {
+    refresh();
+  }
+}
 
 void ChartWindow::refresh() {
   if (!isVisible()) return;
@@ -192,8 +224,9 @@ void ChartWindow::refresh() {
   TDM* dm = store_ ? store_() : nullptr;
   error_.clear();
   if (!dm || dm->StoreBusy || !dm->Database->Active()) {
-    error_ = chartText(TxtNoStore);
-    clearChart();
+    totals_.reset();
+    error_ = say(charttext::kNoStore);
+    clearChart(error_);
     return;
   }
   try {
@@ -201,8 +234,9 @@ void ChartWindow::refresh() {
     showTotals(analysis::TotalsByGroup(*dm, currency, grouping()));
   } catch (const std::exception& e) {
     // The main window reports the store's errors; the chart only says why it is empty.
+    totals_.reset();
     error_ = QString::fromUtf8(e.what());
-    clearChart();
+    clearChart(error_);
   }
 }
 
@@ -210,159 +244,155 @@ void ChartWindow::showTotals(const analysis::GroupTotals& totals) {
   retranslate();
   error_.clear();
   TDM* dm = store_ ? store_() : nullptr;
-  Variant name;
-  if (dm) name = dm->Currency->Lookup("ID", Variant::fromInteger(dm->AllFiltersBALANCE_CURRENCY->AsInteger()), "NAME");
-  draw(totals, handheldText(name.toText()));
+  currencyName_.clear();
+  currencyMissing_ = true;
+  if (dm) {
+    const Variant id = Variant::fromInteger(dm->AllFiltersBALANCE_CURRENCY->AsInteger());
+    currencyName_ = handheldText(dm->Currency->Lookup("ID", id, "NAME").toText());
+    currencyMissing_ = !TotalRate(dm->Currency->Lookup("ID", id, "RATE"));
+  }
+  totals_ = totals;
+  totalsGrouping_ = grouping();
+  redraw();
 }
 
-void ChartWindow::clearChart() {
-  shown_.clear();
-  drawnNames_.clear();
-  empty_ = true;
-  if (bars_->count() > 0) bars_->remove(0, bars_->count());
-  useAxis(categories_);
-  categories_->clear();
-  amounts_->setRange(0, 1);
-  amounts_->setTitleText(currencyName_.isEmpty() ? QString() : chartText(TxtAmount).arg(currencyName_));
-  StatusLabel->setText(error_.isEmpty() ? chartText(TxtEmpty) : error_);
-  StatusLabel->show();
+QString ChartWindow::money(double value) const {
+  QString s = locale().toString(value, 'f', 2);
+  if (!currencyName_.isEmpty()) s += QLatin1Char(' ') + currencyName_;
+  return s;
 }
 
-void ChartWindow::draw(const analysis::GroupTotals& totals, const QString& currencyName) {
-  currencyName_ = currencyName;
-  if (totals.groups.empty()) {
-    clearChart();
+void ChartWindow::updateSumLine() {
+  if (!totals_ || empty_) {
+    SumLabel->clear();
+    SumLabel->hide();
     return;
   }
-  shown_ = analysis::HasNaturalOrder(grouping()) ? totals.groups
-                                                 : analysis::LargestGroups(totals.groups, kChartLargestGroups);
-  empty_ = false;
-  StatusLabel->hide();
-  StatusLabel->clear();
-
-  QList<qreal> values;
-  QStringList names;
-  double low = 0, high = 0;
-  values.reserve(static_cast<qsizetype>(shown_.size()));
-  for (const analysis::Group& g : shown_) {
-    values.append(g.amount);
-    names.append(groupName(g));
-    low = std::min(low, g.amount);
-    high = std::max(high, g.amount);
+  double income = 0, expense = 0, sum = 0;
+  for (const analysis::Group& g : totals_->groups) {
+    income += g.income;
+    expense += g.expense;
+    sum += g.amount;
   }
-  // Category names must differ for the axis: two accounts of one name get their place.
-  QSet<QString> seen;
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    if (seen.contains(names[i])) names[i] += QStringLiteral(" (%1)").arg(i + 1);
-    seen.insert(names[i]);
-  }
-  if (high == low) high = low + 1;
-  const QString title = chartText(TxtAmount).arg(currencyName_);
-  if (amounts_->titleText() != title) amounts_->setTitleText(title);
-
-  // The same groups as drawn: only the changed bars move, the axes stay.
-  if (names == drawnNames_ && bars_->count() == values.size()) {
-    for (qsizetype i = 0; i < values.size(); ++i)
-      if (bars_->at(i) != values[i]) bars_->replace(i, values[i]);
-    if (low != drawnLow_ || high != drawnHigh_) {
-      drawnLow_ = low;
-      drawnHigh_ = high;
-      amounts_->setRange(low, high);
-      amounts_->applyNiceNumbers();
-    }
-    return;
-  }
-  drawnNames_ = names;
-  drawnLow_ = low;
-  drawnHigh_ = high;
-  if (bars_->count() > 0) bars_->remove(0, bars_->count());
-  categories_->clear();
-  for (const QString& label : years_->categoriesLabels()) years_->remove(label);
-  if (analysis::HasNaturalOrder(grouping()) && shown_.size() > kChartMonthsNamed) {
-    // Decades of months: one label per year, or per run of years, centred under its bars.
-    const int runYears = static_cast<int>(shown_.size() / 12 / 25) + 1;
-    int runStart = -1;
-    QString label;
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-      const analysis::Group& g = shown_[i];
-      const int year = g.kind == analysis::Group::Kind::Month ? names[static_cast<qsizetype>(i)].left(4).toInt() : -1;
-      const int run = year < 0 ? -1 : year / runYears;
-      if (i > 0 && run != runStart) years_->append(label, static_cast<qreal>(i) - 0.5);
-      if (i == 0 || run != runStart) {
-        runStart = run;
-        label = year < 0 ? kNoneName : QString::number(run * runYears);
-      }
-    }
-    years_->append(label, static_cast<qreal>(shown_.size()) - 0.5);
-    years_->setStartValue(-0.5);
-    years_->setRange(-0.5, static_cast<qreal>(shown_.size()) - 0.5);
-    useAxis(years_);
-  } else {
-    categories_->append(names);
-    useAxis(categories_);
-  }
-  bars_->append(values);
-  // Many or long names lie slanted rather than cut short.
-  qsizetype longest = 0;
-  for (const QString& n : names) longest = std::max(longest, n.size());
-  categories_->setLabelsAngle(names.size() > 8 || names.size() * longest > 60 ? -45 : 0);
-  amounts_->setRange(low, high);
-  amounts_->applyNiceNumbers();
+  SumLabel->setText(say(charttext::kSum)
+                        .arg(money(income), money(expense), money(income - expense), money(sum),
+                             money(static_cast<double>(totals_->total))));
+  SumLabel->show();
 }
 
-QString ChartWindow::axisTitle() const { return amounts_->titleText(); }
-QStringList ChartWindow::axisLabels() const {
-  return years_->isVisible() ? years_->categoriesLabels() : categories_->categories();
+QString ChartWindow::titleLine() const {
+  const int k = static_cast<int>(kind());
+  QString title = say(charttext::kKindTitles[k]);
+  if (title.contains(QLatin1String("%1")))
+    title = title.arg(say(charttext::kGroupings[static_cast<int>(grouping())]).toLower());
+  if (!currencyName_.isEmpty()) title += QStringLiteral(", ") + currencyName_;
+  const QString filter = filterInForce ? filterInForce() : QString();
+  title += QStringLiteral("; ") + (filter.isEmpty() ? say(charttext::kFilterNone) : say(charttext::kFilter).arg(filter));
+  return title;
 }
 
-void ChartWindow::useAxis(QAbstractAxis* axis) {
-  QAbstractAxis* other = axis == categories_ ? static_cast<QAbstractAxis*>(years_) : categories_;
-  if (series_->attachedAxes().contains(other)) series_->detachAxis(other);
-  other->setVisible(false);
-  if (!series_->attachedAxes().contains(axis)) series_->attachAxis(axis);
-  axis->setVisible(true);
-}
-QString ChartWindow::statusLine() const { return StatusLabel->isVisibleTo(this) ? StatusLabel->text() : QString(); }
-bool ChartWindow::chartIsEmpty() const { return empty_ && bars_->count() == 0; }
+// ---------------------------------------------------------------- export
 
-bool ChartWindow::exportPng(const QString& fileName) {
-  const QPixmap image = ChartView->grab();
-  return !image.isNull() && image.save(fileName, "PNG");
+QImage ChartWindow::image(const QSize& wanted) const {
+  // The chart is laid out at the wanted size with the title line, drawn, and put back.
+  const QSize shown = ChartView->viewport()->size();
+  const QSize size = wanted.isValid() && !wanted.isEmpty() ? wanted : shown;
+  const QString title = chart_->title();
+  chart_->setTitle(titleLine());
+  const QSizeF before = chart_->size();
+  chart_->resize(size);
+  if (chart_->layout()) chart_->layout()->activate();
+  QImage out(size * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+  out.setDevicePixelRatio(devicePixelRatio());
+  out.fill(Qt::white);
+  {
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    chart_->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(chart_->pos(), QSizeF(size)));
+  }
+  chart_->setTitle(title);
+  chart_->resize(before);
+  if (chart_->layout()) chart_->layout()->activate();
+  return out;
+}
+
+bool ChartWindow::exportPng(const QString& fileName, const QSize& size) {
+  const QImage picture = image(size);
+  return !picture.isNull() && picture.save(fileName, "PNG");
 }
 
 bool ChartWindow::exportSvg(const QString& fileName) {
+  // The drawing's resolution is the screen's, so its text has the size it has on screen.
+  const QSize size = ChartView->viewport()->size();
   QSvgGenerator svg;
   svg.setFileName(fileName);
-  svg.setSize(ChartView->size());
-  svg.setViewBox(ChartView->rect());
-  svg.setTitle(windowTitle());
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(logicalDpiY());
+  svg.setTitle(titleLine());
+  const QString title = chart_->title();
+  chart_->setTitle(titleLine());
+  if (chart_->layout()) chart_->layout()->activate();
   QPainter painter;
-  if (!painter.begin(&svg)) return false;
-  ChartView->render(&painter);
-  return painter.end();
+  bool written = false;
+  if (painter.begin(&svg)) {
+    chart_->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(chart_->pos(), QSizeF(size)));
+    written = painter.end();
+  }
+  chart_->setTitle(title);
+  if (chart_->layout()) chart_->layout()->activate();
+  return written;
 }
 
+namespace {
+
+const QSize kPngSizes[] = {QSize(), QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)};
+
+}  // namespace
+
 void ChartWindow::exportChart() {
-  QFileDialog dialog(this, chartText(TxtExportTitle));
+  // Owned by the chart window: it opens over it and goes with it.
+  QFileDialog dialog(this, say(charttext::kExportTitle));
   dialog.setObjectName(QStringLiteral("ChartExportDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);  // it carries the image size
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters({chartText(TxtPngFilter), chartText(TxtSvgFilter)});
+  dialog.setNameFilters({say(charttext::kPngFilter), say(charttext::kSvgFilter)});
   dialog.setDefaultSuffix(QStringLiteral("png"));
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(dialog.nameFilters().indexOf(filter) == 1 ? QStringLiteral("svg") : QStringLiteral("png"));
+  auto* sizeLabel = new QLabel(say(charttext::kPngSize), &dialog);
+  auto* sizeBox = new QComboBox(&dialog);
+  sizeBox->setObjectName(QStringLiteral("PngSizeComboBox"));
+  for (const QSize& s : kPngSizes)
+    sizeBox->addItem(s.isValid() ? QStringLiteral("%1 \u00D7 %2").arg(s.width()).arg(s.height()) : say(charttext::kAsShown));
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(sizeLabel, row, 0);
+    grid->addWidget(sizeBox, row, 1);
+  }
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, sizeBox](const QString& filter) {
+    const bool svg = dialog.nameFilters().indexOf(filter) == 1;
+    dialog.setDefaultSuffix(svg ? QStringLiteral("svg") : QStringLiteral("png"));
+    sizeBox->setEnabled(!svg);
   });
   if (!dialogs_->runFileDialog(dialog)) return;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return;
   // The chosen type, not the name's extension, picks the format.
   const bool svg = dialog.nameFilters().indexOf(dialog.selectedNameFilter()) == 1;
-  const bool written = svg ? exportSvg(files.first()) : exportPng(files.first());
+  const int sizeIndex = std::clamp(sizeBox->currentIndex(), 0, static_cast<int>(std::size(kPngSizes)) - 1);
+  const bool written = svg ? exportSvg(files.first()) : exportPng(files.first(), kPngSizes[sizeIndex]);
   if (!written) {
-    dialogs_->error(text::message(text::MsgErrorCaption), chartText(TxtExportError).toStdString());
+    dialogs_->error(text::message(text::MsgErrorCaption), say(charttext::kExportError).toStdString());
     return;
   }
-  StatusLabel->setText(chartText(TxtExported).arg(files.first()));
+  StatusLabel->setText(say(charttext::kExported).arg(files.first()));
+  StatusLabel->show();
+}
+
+void ChartWindow::copyChart() {
+  QApplication::clipboard()->setImage(image());
+  StatusLabel->setText(say(charttext::kCopied));
+  StatusLabel->show();
 }
 
 // ---------------------------------------------------------------- settings
@@ -371,9 +401,18 @@ void ChartWindow::readSettings() {
   // Silent, as the main window's settings are: what is missing or malformed keeps its default.
   try {
     const SettingsKey key(kProgramSettingsKey, false);
-    if (key.ValueExists(setting::kChartGrouping)) {
-      const std::uint32_t g = key.ReadInteger(setting::kChartGrouping);
-      if (g < static_cast<std::uint32_t>(analysis::kGroupingCount)) GroupingComboBox->setCurrentIndex(static_cast<int>(g));
+    auto index = [&](const char* name, QComboBox* box) {
+      if (!key.ValueExists(name)) return;
+      const std::uint32_t i = key.ReadInteger(name);
+      if (i < static_cast<std::uint32_t>(box->count())) box->setCurrentIndex(static_cast<int>(i));
+    };
+    for (const auto& [name, box] : {std::pair{setting::kChartGrouping, GroupingComboBox},
+                                    std::pair{setting::kChartKind, KindComboBox},
+                                    std::pair{setting::kChartStyle, StyleComboBox}}) {
+      try {
+        index(name, box);
+      } catch (const std::exception&) {
+      }
     }
     const std::size_t size = key.GetDataSize(setting::kChartGeometry);
     if (size > 0 && size <= kChartGeometryMaxSize) {
@@ -383,12 +422,15 @@ void ChartWindow::readSettings() {
     }
   } catch (const std::exception&) {
   }
+  controlsChanged();
 }
 
 void ChartWindow::saveSettings() const {
   try {
     SettingsKey key(kProgramSettingsKey);
-    key.WriteInteger(setting::kChartGrouping, static_cast<std::uint32_t>(grouping()));
+    key.WriteInteger(setting::kChartGrouping, static_cast<std::uint32_t>(chosenGrouping()));
+    key.WriteInteger(setting::kChartKind, static_cast<std::uint32_t>(kind()));
+    key.WriteInteger(setting::kChartStyle, static_cast<std::uint32_t>(style()));
     const QByteArray geometry = saveGeometry();
     key.WriteBinaryData(setting::kChartGeometry, geometry.constData(), static_cast<std::size_t>(geometry.size()));
     key.Commit();
@@ -399,15 +441,16 @@ void ChartWindow::saveSettings() const {
 void ChartWindow::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
-    // Beside the main window, on its right, when the screen has room.
     if (QWidget* main = parentWidget()) {
-      const QRect frame = main->frameGeometry();
-      QPoint at(frame.right() + 1, frame.top());
       if (const QScreen* screen = main->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (at.x() + width() > room.right()) at.setX(std::max(room.left(), room.right() - width()));
+        const QRect frame = frameGeometry();
+        const QSize extra(frame.width() - width(), frame.height() - height());  // the frame's share
+        const QRect at = ChartPlacement(screen->availableGeometry(), main->frameGeometry(),
+                                        filterPanelArea ? filterPanelArea() : QRect(), frame.size(),
+                                        minimumSizeHint().expandedTo(kChartMinimumSize) + extra);
+        resize(at.size() - extra);
+        move(at.topLeft());
       }
-      move(at);
     }
   }
   QWidget::showEvent(event);
@@ -417,6 +460,12 @@ void ChartWindow::showEvent(QShowEvent* event) {
 void ChartWindow::closeEvent(QCloseEvent* event) {
   saveSettings();
   QWidget::closeEvent(event);
+}
+
+void ChartWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Names are elided and month labels chosen for the width: draw again for the new one.
+  if (isVisible() && totals_ && !empty_) redraw();
 }
 
 }  // namespace quillet::app

@@ -1,24 +1,26 @@
 #pragma once
-// The chart window: a bar chart of the filtered transactions' totals by group, in the total's
-// currency. It has no refresh of its own: the main window's filter refresh redraws it while
-// it is shown. It keeps its grouping and geometry in the program's settings key.
+// The chart window: what the filtered transactions did to the user's money, in the total's
+// currency. Four kinds: spending by group and income by group (horizontal bars, or a donut of
+// shares), income against expense per month with the net, and the balance over time. Income,
+// expense and transfer are analysis::FlowOf's. It has no refresh of its own: the main window's
+// filter refresh redraws it while it is shown. It keeps its kind, grouping, style and geometry
+// in the program's settings key.
+#include <QSize>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "analysis/groups.h"
 
-class QBarCategoryAxis;
-class QBarSeries;
-class QBarSet;
-class QCategoryAxis;
+class QAbstractAxis;
+class QAbstractSeries;
 class QChart;
 class QChartView;
 class QComboBox;
+class QImage;
 class QLabel;
 class QPushButton;
-class QValueAxis;
-class QAbstractAxis;
 
 namespace quillet {
 class TDM;
@@ -32,14 +34,35 @@ class Dialogs;
 namespace setting {
 inline constexpr const char* kChartGrouping = "ChartWindow->Grouping";
 inline constexpr const char* kChartGeometry = "ChartWindow->Geometry";
+inline constexpr const char* kChartKind = "ChartWindow->Kind";
+inline constexpr const char* kChartStyle = "ChartWindow->Style";
 }  // namespace setting
 
-// Groupings without an order of their own show this many groups, then one for the rest.
+enum class ChartKind : int {
+  Spending,       // expense by group
+  Income,         // income by group
+  IncomeExpense,  // two bars a month and the net
+  Balance,        // the running sum of income less expense, month by month
+};
+inline constexpr int kChartKindCount = 4;
+
+// How spending and income by group are drawn.
+enum class ChartStyle : int { Bars, Donut };
+
+// Bars show this many groups, then one for the rest; the donut shows fewer.
 inline constexpr std::size_t kChartLargestGroups = 20;
-// More months than this are labelled by year rather than one name per bar.
-inline constexpr std::size_t kChartMonthsNamed = 36;
+inline constexpr std::size_t kChartLargestSlices = 12;
+// Beside the main window, the window is narrowed (or lowered) to its smallest layout, at least this.
+inline constexpr QSize kChartMinimumSize(320, 240);
 // A stored geometry larger than this is not read.
 inline constexpr std::size_t kChartGeometryMaxSize = 1024;
+
+// Where the chart window goes: beside the main window (right, then left) where the screen has
+// room (for its size, else for the smallest size it can take), else below or above it, else over the main window but never over the filter panel
+// (the side of the screen beside the panel with the most room, the size shrunk to fit).
+// All rectangles in screen coordinates, frames included; filterPanel may be empty.
+QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& filterPanel, const QSize& size,
+                     const QSize& smallest);
 
 class ChartWindow : public QWidget {
   Q_OBJECT
@@ -47,73 +70,124 @@ class ChartWindow : public QWidget {
  public:
   // store: the data module while the store is open, else nullptr.
   ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget* parent = nullptr);
-  // Saves the settings when shown.
   ~ChartWindow() override;
+
+  // Set by the main window: the filter in force as one line, the panel's total box caption,
+  // and where the filter panel lies on the screen.
+  std::function<QString()> filterInForce;
+  std::function<QString()> totalBoxCaption;
+  std::function<QRect()> filterPanelArea;
 
   // Reads the groups again and redraws; does nothing while hidden.
   void refresh();
   // Whether a filter refresh should read the groups for this window (it is shown).
   bool following() const { return isVisible(); }
-  // Draws groups that the filter refresh has read already, in this window's grouping.
+  // Draws groups that the filter refresh has read already, in grouping().
   void showTotals(const analysis::GroupTotals& totals);
   // Texts in the message set in force.
   void retranslate();
 
+  ChartKind kind() const;
+  void setKind(ChartKind kind);
+  ChartStyle style() const;
+  void setStyle(ChartStyle style);
+  // The grouping the groups are read in: the chosen one, or months for the kinds over time.
   analysis::Grouping grouping() const;
+  analysis::Grouping chosenGrouping() const;
   void setGrouping(analysis::Grouping grouping);
 
-  // The chart as an image or drawing; false when the file cannot be written.
-  bool exportPng(const QString& fileName);
+  // The chart with its title line, as an image of the given size (empty: as shown) or drawing.
+  QImage image(const QSize& size = {}) const;
+  bool exportPng(const QString& fileName, const QSize& size = {});
   bool exportSvg(const QString& fileName);
-  // Asks for a file and a type, then writes it.
+  // Asks for a file, a type and (for PNG) a size, then writes it.
   void exportChart();
+  // The chart as an image on the clipboard.
+  void copyChart();
+  // "Spending by Category 1, USD; filter: ..." in the set in force.
+  QString titleLine() const;
 
+  // On closing it, and from the main window at exit unless Shift is held.
   void saveSettings() const;
 
-  // What the chart shows, in bar order (for tests and exports).
+  // What the chart shows, in reading order (largest first; months in time order).
   const std::vector<analysis::Group>& shownGroups() const { return shown_; }
+  // The first series' values in that order (the net and balance lines have their own).
+  const std::vector<double>& shownValues() const { return values_; }
   QString axisTitle() const;
-  // The names under the bars: one per bar, or one per year (or run of years) of many months.
+  // The whole names of the groups, one per bar or slice; for many months one per year or run.
   QStringList axisLabels() const;
+  // The tooltip of the i-th group (bar or slice), as the mouse gets it.
+  QString toolTipFor(std::size_t i) const;
   QString statusLine() const;
-  bool chartIsEmpty() const;
+  // Under the chart: income, expense, net, and the sum of the groups beside the panel's total.
+  QString sumLine() const;
+  bool chartIsEmpty() const { return empty_; }
+  // Texts drawn in the chart (axis labels, value labels, legend) with their scene rectangles.
+  struct DrawnText {
+    QString text;
+    QRectF rect;
+  };
+  std::vector<DrawnText> drawnTexts() const;
 
+  QComboBox* KindComboBox = nullptr;
+  QComboBox* StyleComboBox = nullptr;
   QComboBox* GroupingComboBox = nullptr;
   QPushButton* ExportButton = nullptr;
-  QLabel* StatusLabel = nullptr;
+  QPushButton* CopyButton = nullptr;
+  QLabel* StatusLabel = nullptr;  // above the chart: why it is empty, what was exported
   QChartView* ChartView = nullptr;
+  QLabel* SumLabel = nullptr;
+  // Under the sum line: free for a note on the reading (transactions the total could not
+  // convert); hidden while empty.
+  QLabel* NoteLabel = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void readSettings();
-  void draw(const analysis::GroupTotals& totals, const QString& currencyName);
-  void clearChart();
+  void controlsChanged();
+  void redraw();
+  void clearChart(const QString& why);
+  void resetChart();
+  void drawGroups(const std::vector<analysis::Group>& groups, bool expense);
+  void drawHorizontalBars(const std::vector<analysis::Group>& groups, bool expense);
+  void drawDonut(const std::vector<analysis::Group>& groups, bool expense);
+  void drawMonths(const std::vector<analysis::Group>& months, bool expense);
+  void drawIncomeExpense(const std::vector<analysis::Group>& months);
+  void drawBalance(const std::vector<analysis::Group>& months);
+  QAbstractAxis* timeAxis(const std::vector<analysis::Group>& months);
+  QAbstractAxis* amountAxis(double low, double high, Qt::Alignment side);
+  void hoverText(const QString& text);
+  QString money(double value) const;
+  void updateSumLine();
 
   std::function<TDM*()> store_;
   Dialogs* dialogs_;
   QChart* chart_ = nullptr;
-  QBarSet* bars_ = nullptr;
-  void useAxis(QAbstractAxis* axis);
-  QBarSeries* series_ = nullptr;
-  QBarCategoryAxis* categories_ = nullptr;
-  QCategoryAxis* years_ = nullptr;  // many months: labels by year
-  QValueAxis* amounts_ = nullptr;
+  std::optional<analysis::GroupTotals> totals_;  // the last reading, redrawn on a change of kind
+  analysis::Grouping totalsGrouping_ = analysis::Grouping::Month;
   std::vector<analysis::Group> shown_;
+  std::vector<double> values_;
+  QStringList names_;     // whole names, in shown order
+  QStringList yearNames_; // labels by year when months are many
+  std::vector<QString> tips_;
   QString currencyName_;
-  QStringList drawnNames_;  // the names under the bars as last drawn
-  double drawnLow_ = 0, drawnHigh_ = 0;
+  bool currencyMissing_ = false;
   bool empty_ = true;
-  QString error_;  // why the last refresh showed nothing
-  bool placed_ = false;  // geometry restored or placed beside the main window
+  QString error_;         // why the last refresh showed nothing
+  bool placed_ = false;   // geometry restored or placed beside the main window
 };
 
-// "Charts", the line of a filter that shows nothing, and the gathered groups' name, in the
-// message set in force.
+// "Charts" (the window's title), the View menu's "&Charts", the line of a filter that shows
+// nothing, and the gathered groups' name, in the message set in force.
 QString ChartsCommandText();
+QString ChartsMenuText();
 QString ChartsEmptyText();
 QString ChartsOtherText();
+QString ChartsNoCurrencyText(const QString& totalBoxCaption);
 
 }  // namespace quillet::app

@@ -1,6 +1,9 @@
 #include "app/uitext.h"
 #include "app/dbcontrols.h"
 
+#include <QAbstractItemView>
+#include <QScrollBar>
+
 #include <QFocusEvent>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -125,12 +128,21 @@ void TDBLookupComboBox::refreshList() {
         const Variant id = key->ValueAt(r);
         QVariant itemId;
         if (id.kind() == Variant::Kind::Integer) itemId = QVariant::fromValue<qlonglong>(id.integer());
-        addItem(handheldText(name->ValueAt(r).toText()), itemId);
+        const QString text = handheldText(name->ValueAt(r).toText());
+        addItem(text, itemId);
+        setItemData(count() - 1, text, Qt::ToolTipRole);  // the whole name where the box cuts it
       }
     } catch (const std::exception&) {
       // Told from inside a store operation: a list that cannot be read stays as far as it got.
     }
   }
+  // The open list as wide as its longest name, also where the box itself is narrower.
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+  // Beside the text: the item's check mark and margins, the frame and the scroll bar.
+  const int check = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+  view()->setMinimumWidth(widest + check + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) +
+                          2 * view()->frameWidth() + view()->verticalScrollBar()->sizeHint().width());
   refresh();
 }
 

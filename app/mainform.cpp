@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/chartwindow.h"
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
 #include "app/grid.h"
@@ -79,6 +80,32 @@ FieldType designedFieldType(const char* table, const std::string& field) {
   return FieldType::Text;  // lookup fields show names
 }
 
+// A status text that is longer than the bar ends in an ellipsis and shows whole in its tooltip.
+class StatusLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setFullText(const QString& text) {
+    full_ = text;
+    fit();
+  }
+  const QString& fullText() const { return full_; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    fit();
+  }
+
+ private:
+  void fit() {
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, contentsRect().width()));
+    setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+  QString full_;
+};
+
 }  // namespace
 
 Formats SystemFormats() {
@@ -113,7 +140,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   buildMenu();
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  statusText_ = new QLabel(StatusBar);
+  statusText_ = new StatusLabel(StatusBar);
   statusText_->setObjectName(QStringLiteral("StatusBarText"));
   StatusBar->addWidget(statusText_, 1);
   setStatusBar(StatusBar);
@@ -136,6 +163,7 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   wireFilterPanel();
   wireViewCommands();
   wireCharts();
+  wireFinanceExport();
   qApp->installEventFilter(this);
 
   // The program's folder.
@@ -432,7 +460,10 @@ void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   guarded([this] {
-    if (!shiftHeld()) WriteSettings();
+    if (!shiftHeld()) {
+      WriteSettings();
+      if (ChartWindow1 && ChartWindow1->isVisible()) ChartWindow1->saveSettings();
+    }
     ReleasePalmDesktop();
     DefaultColumnLayout.clear();
     StoredColumnLayout.clear();
@@ -444,10 +475,17 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (!shown_) {
     shown_ = true;
     // The designed sizes are those of the outer window, frame and title bar included; the
-    // frame is known once the window is on the screen.
+    // frame is known once the window manager has framed the window, which some report only
+    // after the window is on the screen: fit at each move until the frame is known.
+    fitPending_ = true;
     QTimer::singleShot(0, this, [this] { FitOuterSize(); });
     FormShow();
   }
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (fitPending_) FitOuterSize();
 }
 
 void TMainForm::FitOuterSize() {
@@ -457,6 +495,8 @@ void TMainForm::FitOuterSize() {
   const int across = frame.left() + frame.right();
   const int down = frame.top() + frame.bottom();
   if (across == 0 && down == 0) return;
+  if (!fitPending_) return;  // once: later moves are the user's
+  fitPending_ = false;
   setMinimumSize(370 - across, 230 - down);
   resize(600 - across, 430 - down);
   if (const QScreen* s = screen()) {
@@ -600,8 +640,8 @@ void TMainForm::WriteSettings() {
 
 // ---------------------------------------------------------------- commands
 
-void TMainForm::SetStatusText(const QString& text) { statusText_->setText(text); }
+void TMainForm::SetStatusText(const QString& text) { static_cast<StatusLabel*>(statusText_)->setFullText(text); }
 
-QString TMainForm::StatusText() const { return statusText_->text(); }
+QString TMainForm::StatusText() const { return static_cast<const StatusLabel*>(statusText_)->fullText(); }
 
 }  // namespace quillet::app

@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QCheckBox;
 class QFileDialog;
 class QGroupBox;
 class QKeyEvent;
@@ -83,6 +84,7 @@ struct MainFormControls {
   QMenuBar* MainMenu = nullptr;
   QMenu* File1 = nullptr;
   QAction* Exportreport1 = nullptr;
+  QAction* Financeexport1 = nullptr;  // financeexport.cpp
   QAction* Language1 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* View1 = nullptr;
@@ -183,6 +185,8 @@ struct MainFormControls {
   // Dialogs and windows made when first needed.
   QFileDialog* ReportSaveDialog = nullptr;
   ChartWindow* ChartWindow1 = nullptr;
+  QFileDialog* FinanceExportDialog = nullptr;
+  QCheckBox* FinanceExportOnlyFiltered = nullptr;  // on the finance export dialog
 };
 
 // What the window remembers beyond its controls, read by others through TMainForm::State().
@@ -255,7 +259,8 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   QString HelpPath() const;
   // Moves a floating filter panel off the window, beside it where the screen has room.
   void PlaceFloatingPanel();
-  // Makes the first size, the smallest size and the centring those of the outer window.
+  // Makes the first size, the smallest size and the centring those of the outer window, once,
+  // as soon as the frame is known.
   void FitOuterSize();
   // The next (step 1) or previous (-1) page that is shown, as Ctrl+Tab and Ctrl+Shift+Tab go.
   void StepPage(int step);
@@ -276,6 +281,8 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   void About1Click();
   // The View menu's Charts command (chartcommand.cpp).
   void Charts1Click();
+  // File > Export for finance programs (financeexport.cpp).
+  void Financeexport1Click();
 
   // ---- The filter panel and the report (filterpanel.cpp).
   // The filter refresh, run by every filter control and by the data module.
@@ -300,6 +307,7 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -347,6 +355,10 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   // menu items'.
   void wireViewCommands();
   void wireCharts();
+  // File > Export for finance programs (financeexport.cpp): the item, and its dialog made
+  // when first shown.
+  void wireFinanceExport();
+  void createFinanceExportDialog();
 
   // Separators and panels that only lay out the controls.
   QAction* FileMenuSeparator1 = nullptr;
@@ -367,6 +379,7 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   QWidget* fixedPanelTitle_ = nullptr;  // the filter panel's title while it cannot be dragged
   bool hintsEnabled_ = true;
   bool shown_ = false;
+  bool fitPending_ = false;  // the first size and centring wait for the window's frame
   bool destroyed_ = false;
   TDM* dm_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The pages of the main window and their layouts: what each page holds and how it shares out
 // its room. Below the size that holds everything a page scrolls; nothing is drawn over anything.
 #include <QComboBox>
+#include <QDate>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,8 +27,17 @@
 namespace quillet::app {
 namespace {
 
-// Characters a lookup list shows at least: a short name such as "Ремонт" whole.
+// Characters a lookup list shows at least: a short name such as "Ремонт" whole; the open list
+// and the item's tooltip show the whole name.
 constexpr int kShortName = 7;
+
+// A date field as wide as a full date in its format, not as the widest glyph of the font.
+int dateFieldWidth(const TDBDateEdit& edit) {
+  const QString sample = QDate(2000, 12, 28).toString(edit.displayFormat());
+  const QMargins text = edit.textMargins();
+  const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+  return edit.fontMetrics().horizontalAdvance(sample) + text.left() + text.right() + 2 * frame + 6;
+}
 
 // The filter panel's scroll area: as large as its rows want, as small as one row, so a small
 // page keeps room for the grid and scrolls the panel instead.
@@ -307,6 +317,8 @@ void TMainForm::buildFilterPanel(QWidget* panel) {
   TransactionsTotalEdit->setReadOnly(true);
   lookup(TransactionsTotalCurrencyDBLookupComboBox, "TransactionsTotalCurrencyDBLookupComboBox", 7);
 
+  for (TDBDateEdit* e : {FromDateDBEdit, ToDateDBEdit}) e->setMinimumWidth(dateFieldWidth(*e));
+
   // The window's font; the total in bold.
   QFont bold = panel->font();
   bold.setBold(true);
@@ -319,8 +331,8 @@ void TMainForm::buildFilterPanel(QWidget* panel) {
                          static_cast<QComboBox*>(Category3DBLookupComboBox), static_cast<QComboBox*>(Category4DBLookupComboBox)})
     box->setMinimumContentsLength(kShortName);
 
-  // Four rows in three column groups: accounts, dates and total | categories | currency and
-  // the three yes/no lists.
+  // Three column groups: accounts, dates and total in five rows | four categories | currency
+  // and the three yes/no lists.
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(0, 3, 0, 3);
   grid->setHorizontalSpacing(3);
@@ -334,20 +346,25 @@ void TMainForm::buildFilterPanel(QWidget* panel) {
   accounts->addWidget(AccFromDBLookupComboBox, 1, 1);
   accounts->setColumnStretch(1, 1);
   grid->addLayout(accounts, 0, 0, 2, 1);
-  auto* dates = new QHBoxLayout;
-  dates->setSpacing(2);
-  dates->addWidget(DateFilterLabel);
-  dates->addWidget(FromDateDBCheckBox);
-  dates->addWidget(FromDateDBEdit, 1);
-  dates->addWidget(ToDateDBCheckBox);
-  dates->addWidget(ToDateDBEdit, 1);
-  grid->addLayout(dates, 2, 0);
+  // The two dates one above the other: side by side they alone are wider than the first group
+  // may be in the designed window.
+  auto* dates = new QGridLayout;
+  dates->setContentsMargins(0, 0, 0, 0);
+  dates->setHorizontalSpacing(2);
+  dates->setVerticalSpacing(3);
+  dates->addWidget(DateFilterLabel, 0, 0);
+  dates->addWidget(FromDateDBCheckBox, 0, 1);
+  dates->addWidget(FromDateDBEdit, 0, 2);
+  dates->addWidget(ToDateDBCheckBox, 1, 1);
+  dates->addWidget(ToDateDBEdit, 1, 2);
+  dates->setColumnStretch(2, 1);
+  grid->addLayout(dates, 2, 0, 2, 1);
   auto* total = new QHBoxLayout;
   total->setSpacing(2);
   total->addWidget(TransactionsTotalLabel);
   total->addWidget(TransactionsTotalEdit, 1);
   total->addWidget(TransactionsTotalCurrencyDBLookupComboBox);
-  grid->addLayout(total, 3, 0);
+  grid->addLayout(total, 4, 0);
 
   TDBCheckBox* categoryChecks[4] = {Category1DBCheckBox, Category2DBCheckBox, Category3DBCheckBox, Category4DBCheckBox};
   TDBLookupComboBox* categoryLists[4] = {Category1DBLookupComboBox, Category2DBLookupComboBox,

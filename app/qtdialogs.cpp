@@ -12,35 +12,54 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// A dialog of its owner: a title and a close button, nothing to minimise or maximise it by.
+void asOwnedDialog(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+int runBox(QWidget* owner, QMessageBox::Icon icon, const std::string& caption, const std::string& text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, q(caption), q(text), buttons, owner);
+  asOwnedDialog(box);
+  box.setDefaultButton(defaultButton);
+  return box.exec();
+}
+
 }  // namespace
 
 bool QtDialogs::confirm(const std::string& caption, const std::string& text, Buttons buttons) {
   const auto yes = buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok;
   const auto no = buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
-  QMessageBox box(QMessageBox::Question, q(caption), q(text), yes | no, owner_);
-  box.setDefaultButton(yes);
-  return box.exec() == yes;
+  return runBox(owner_, QMessageBox::Question, caption, text, yes | no, yes) == yes;
 }
 
 void QtDialogs::warn(const std::string& caption, const std::string& text) {
-  QMessageBox::warning(owner_, q(caption), q(text));
+  runBox(owner_, QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtDialogs::error(const std::string& caption, const std::string& text) {
-  QMessageBox::critical(owner_, q(caption), q(text));
+  runBox(owner_, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtDialogs::inform(const std::string& caption, const std::string& text) {
-  QMessageBox::information(owner_, q(caption), q(text));
+  runBox(owner_, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::optional<std::string> QtDialogs::chooseFolder(const std::string& title, const std::string& start) {
-  const QString folder = QFileDialog::getExistingDirectory(owner_, q(title), q(start));
+  QFileDialog dialog(owner_, q(title), q(start));
+  asOwnedDialog(dialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog.selectedFiles().constFirst();
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }
 
-bool QtDialogs::runFileDialog(QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool QtDialogs::runFileDialog(QFileDialog& dialog) {
+  asOwnedDialog(dialog);
+  return dialog.exec() == QDialog::Accepted;
+}
 
 bool QtDialogs::openDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(q(path)));

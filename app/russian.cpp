@@ -174,7 +174,7 @@ void TMainForm::Language1Click() {
   ReportSaveDialogTitle = RussianText("ReportSaveDialog", TextRole::DialogTitle);
   text::applyRussianMessages();
   UsePlatformTexts(QStringLiteral("ru"));  // Qt's buttons and file dialogs speak Russian too
-  if (Charts1) Charts1->setText(ChartsCommandText());
+  if (Charts1) Charts1->setText(ChartsMenuText());
 }
 
 }  // namespace quillet::app

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,8 +18,30 @@
 #include "app/grid.h"
 #include "app/mainform.h"
 #include "app/uitext.h"
+#include "text/bilingual.h"
 
 namespace quillet::app {
+namespace {
+
+// The floating filter panel's window caption.
+constexpr text::Bilingual kFilterPanelCaption{"Filter panel", "Панель фильтров"};
+
+// Fusion draws no hover for tabs: the tab under the mouse gets a tint of the highlight.
+class HoverTabStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_TabBarTabShape || !(option->state & State_MouseOver) || (option->state & State_Selected) ||
+        !(option->state & State_Enabled))
+      return;
+    QColor tint = option->palette.color(QPalette::Highlight);
+    tint.setAlpha(48);
+    painter->fillRect(option->rect.adjusted(2, 2, -2, -1), tint);
+  }
+};
+
+}  // namespace
 
 void TMainForm::Showalltables1Click() {
   Showalltables1->setChecked(!Showalltables1->isChecked());
@@ -137,6 +162,9 @@ void TMainForm::wireViewCommands() {
   ReportSaveDialogTitle = DesignedText("ReportSaveDialog", TextRole::DialogTitle);
   // Tabs highlight under the mouse.
   MainPageControl->tabBar()->setAttribute(Qt::WA_Hover, true);
+  auto* hover = new HoverTabStyle;
+  hover->setParent(MainPageControl->tabBar());
+  MainPageControl->tabBar()->setStyle(hover);
 
   auto* letGo = new QTimer(this);
   letGo->setObjectName(QStringLiteral("FloatingPanelPlacement"));
@@ -146,7 +174,8 @@ void TMainForm::wireViewCommands() {
     letGo->stop();
     PlaceFloatingPanel();
   });
-  connect(TransactionsFilterPanel, &QDockWidget::topLevelChanged, this, [letGo](bool floating) {
+  connect(TransactionsFilterPanel, &QDockWidget::topLevelChanged, this, [this, letGo](bool floating) {
+    if (floating) TransactionsFilterPanel->setWindowTitle(QString::fromUtf8(text::pick(kFilterPanelCaption)));
     if (floating)
       letGo->start();
     else

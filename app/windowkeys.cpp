@@ -1,4 +1,5 @@
-// The window's own keys: page switching from anywhere in it, and Tab out of a grid, where the
+// The window's own keys: page switching from anywhere in it (Ctrl+PgDn and Ctrl+PgUp outside
+// the grids, which move to their last and first rows by them), and Tab out of a grid, where the
 // grid's own Tab would only walk its cells.
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -31,8 +32,9 @@ bool TMainForm::navigationKey(QObject* target, const QKeyEvent& key) {
     int step = 0;
     if (k == Qt::Key_Tab) step = shift ? -1 : 1;
     else if (k == Qt::Key_Backtab) step = -1;
-    else if (!shift && k == Qt::Key_PageDown) step = 1;
-    else if (!shift && k == Qt::Key_PageUp) step = -1;
+    // In a grid Ctrl+PgDn and Ctrl+PgUp are the grid's own (last and first row).
+    else if (!shift && k == Qt::Key_PageDown && !gridReceiving(target)) step = 1;
+    else if (!shift && k == Qt::Key_PageUp && !gridReceiving(target)) step = -1;
     if (step == 0) return false;
     StepPage(step);
     return true;

@@ -57,6 +57,7 @@ struct AnalysisArgs {
   std::optional<std::int32_t> totalCurrency;
   bool filterGiven = false;  // any filter option: only the conditions given are on
   std::optional<std::string> by;  // total --by GROUPING (cli/groups_cmd.cpp)
+  bool split = false;             // total --by GROUPING --split
   analysis::FilterState state;
 };
 
@@ -67,6 +68,7 @@ AnalysisArgs read(const Parsed& args) {
   out.db = args.value(kDb);
   out.csv = args.has(kCsv);
   out.by = args.value(kBy);
+  out.split = args.has(kSplit);
   if (const auto id = args.value(kTotalCurrency)) out.totalCurrency = *parseId(*id);
   for (const auto& [option, v] : args.options) {
     if (!option->filter) continue;
@@ -109,23 +111,28 @@ bool readFilterOptions(const Parsed& args, analysis::FilterState& state) {
   return a.filterGiven;
 }
 
+analysis::FilterState FilterOf(const Parsed& args, const TDM& dm) {
+  const AnalysisArgs a = read(args);
+  return a.filterGiven ? a.state : analysis::StoredFilterState(dm);
+}
+
 namespace {
 
 int runAnalysis(const Parsed& args, bool isReport) {
   const AnalysisArgs a = read(args);
+  if (a.split && !a.by) return usageError("--split needs --by GROUPING");
 
   // Read-only: the store is closed on every way out without saving, so the file keeps its bytes.
   const std::unique_ptr<OpenStore> store = openStore(a.db, StoreMode::ReadOnly);
   if (!store) return kExitUsage;
   TDM& dm = *store->dm;
   try {
-    // Without filter options, the saved filter state, as the window applies it at start.
-    const analysis::FilterState state = a.filterGiven ? a.state : analysis::StoredFilterState(dm);
+    const analysis::FilterState state = FilterOf(args, dm);
     const std::int32_t currency = a.totalCurrency ? *a.totalCurrency : dm.AllFiltersBALANCE_CURRENCY->AsInteger();
     analysis::ApplyFilter(*dm.Transaction, analysis::FilterExpression(state));
 
     if (!isReport) {
-      if (a.by) printTotalsBy(dm, currency, *a.by);
+      if (a.by) (a.split ? printSplitBy : printTotalsBy)(dm, currency, *a.by);
       const float total = BalanceTotalIn(dm, currency);
       const Variant name = dm.Currency->Lookup("ID", Variant::fromInteger(currency), "NAME");
       line(stdout, analysis::TotalText(total) + " " + text::cp1251ToUtf8(name.toText()));

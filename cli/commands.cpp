@@ -45,6 +45,11 @@ const Option kBy{.name = "--by",
                  .kind = ValueKind::Word,
                  .choices = "month category1 category2 category3 category4 account-to account-from currency",
                  .check = checkGrouping};
+const Option kSplit{.name = "--split",
+                    .help = "with --by: \"name<TAB>income<TAB>expense<TAB>net\" per group (months: every month "
+                            "from the first to the last, empty ones 0.00), then \"total<TAB>income<TAB>expense"
+                            "<TAB>net\", before the total line; a transfer between two of the user's accounts "
+                            "is neither income nor expense"};
 const Option kCsv{.name = "--csv", .help = "write the report comma-separated instead of as text"};
 const Option kTransactions{.name = "--transactions",
                            .value = "N",
@@ -118,18 +123,21 @@ constexpr std::string_view kImportSynopsis[] = {"import FOLDER [--db FILE]", "im
 constexpr std::string_view kExportSynopsis[] = {"export FOLDER [--db FILE]", "export --user ID [--db FILE]"};
 constexpr std::string_view kTotalSynopsis[] = {
     "total [--db FILE] [--total-currency ID] [FILTER...]",
-    "total --by GROUPING [--db FILE] [--total-currency ID] [FILTER...]"};
+    "total --by GROUPING [--split] [--db FILE] [--total-currency ID] [FILTER...]"};
 constexpr std::string_view kReportSynopsis[] = {"report FILE [--csv] [--db FILE] [--total-currency ID] [FILTER...]"};
 constexpr std::string_view kRowsSynopsis[] = {
     "rows TABLE [--csv|--tsv|--html] [--order COLUMN[:desc]] [--db FILE] [FILTER...]"};
 constexpr std::string_view kSampleSynopsis[] = {"sample FOLDER [--transactions N] [--seed S]"};
+constexpr std::string_view kConvertSynopsis[] = {"convert --to qif|ofx|csv|journal OUT [--db FILE] [FILTER...]"};
 
 const Option* const kDumpOptions[] = {&kJson};
 const Option* const kExchangeOptions[] = {&kDb, &kUser};
-constexpr auto kTotalOptions = withFilters<3>({&kDb, &kTotalCurrency, &kBy});
+constexpr auto kTotalOptions = withFilters<4>({&kDb, &kTotalCurrency, &kBy, &kSplit});
 constexpr auto kReportOptions = withFilters<3>({&kDb, &kCsv, &kTotalCurrency});
 const Option* const kSampleOptions[] = {&kTransactions, &kSeed};
 constexpr auto kRowsOptions = withFilters<5>({&kDb, &kRowsCsv, &kRowsTsv, &kRowsHtml, &kOrder});
+// convert's --to comes before the filter's and takes its dates too.
+constexpr auto kConvertOptions = withFilters<2>({&kDb, &kConvertTo});
 
 const Command kCommands[] = {
     {.name = "dump",
@@ -183,6 +191,14 @@ const Command kCommands[] = {
                  .kind = ValueKind::Word},
      .options = kRowsOptions,
      .run = runRows},
+    {.name = "convert",
+     .synopsis = kConvertSynopsis,
+     .summary = "write the filtered transactions into OUT (- for standard output) for finance programs: qif "
+                "(QIF, one register per account, dates DD/MM/YYYY), ofx (OFX 2 bank statements), csv (UTF-8, "
+                "RFC 4180), journal (hledger/ledger, with opening balances); changes nothing stored",
+     .operand = {.name = "OUT", .noun = "output file", .required = true, .kind = ValueKind::File},
+     .options = kConvertOptions,
+     .run = runConvert},
 };
 
 }  // namespace

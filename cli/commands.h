@@ -21,6 +21,7 @@ int runRows(const Parsed& args);
 // The filter options given (into state); false when none was given, so the saved filter
 // state applies.
 bool readFilterOptions(const Parsed& args, analysis::FilterState& state);
+int runConvert(const Parsed& args);
 
 // The value checks of the options (cli/options.h: Option::check), beside their commands.
 std::optional<int> checkId(std::string_view option, const std::string& value);
@@ -35,6 +36,7 @@ extern const Option kJson;
 extern const Option kUser;
 extern const Option kTotalCurrency;
 extern const Option kBy;
+extern const Option kSplit;
 extern const Option kCsv;
 extern const Option kTransactions;
 extern const Option kSeed;
@@ -42,6 +44,11 @@ extern const Option kRowsCsv;
 extern const Option kRowsTsv;
 extern const Option kRowsHtml;
 extern const Option kOrder;
+extern const Option kConvertTo;  // cli/convert_cmd.cpp: a format, or the filter's upper date
+
+// The filter the options give (cli/analysis_cmds.cpp): only the conditions given when any
+// filter option is there, otherwise the saved filter state, as the window applies it at start.
+analysis::FilterState FilterOf(const Parsed& args, const TDM& dm);
 
 // The tag of --all among the filter options; the others carry their analysis::Condition.
 inline constexpr int kAllConditionsOff = -1;

@@ -102,11 +102,14 @@ constexpr Subject kSubjects[kSubjectCount] = {
 constexpr int kImportFirstEntry = 32;
 constexpr int kExportOffset = 22;  // export entries follow the same layout 22 entries later
 
-// The maker's lines of the About text are the same in both languages.
+// The maker's lines of the About text, the same in both languages: the maker and the year,
+// then the four contact lines.
 constexpr const char* kMakerLines =
     "KorvellInc, 2026\n"
     "www.korvellinc.com\n"
-    "support@korvellinc.com";
+    "support@korvellinc.com\n"
+    "sales@korvellinc.com\n"
+    "tel. +1 555 0100";
 
 bool validTable(int table) { return table >= 0 && table < kSubjectCount; }
 

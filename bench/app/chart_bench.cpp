@@ -1,6 +1,7 @@
 // The filter refresh over a store of 32,767 transactions with the chart window open, beside
 // the same refreshes before the window was ever opened and after it was closed, in one run.
-// Prints the medians and the ratio open / never opened per grouping; goal <= 1.3.
+// Prints the medians and the ratio open / never opened per kind and grouping (goal <= 1.3), and
+// the time a switch of kind or grouping takes beyond a refresh (goal <= 50 ms).
 #include <stdlib.h>
 
 #include <QApplication>
@@ -103,19 +104,55 @@ int main(int argc, char** argv) {
             timed([&] { analysis::TotalsByGroup(dm, currency, g); }));
     form.Charts1Click();
     QCoreApplication::processEvents();
-    double worst = 0;
-    for (int g = 0; g < analysis::kGroupingCount; ++g) {
-      form.Controls().ChartWindow1->setGrouping(static_cast<analysis::Grouping>(g));
-      const Timing open = refreshes(form);
-      const std::string what = std::string("chart open, by ") + analysis::GroupingName(static_cast<analysis::Grouping>(g)) + ":";
-      print(what.c_str(), open);
-      worst = std::max(worst, open.median / never.median);
+    ChartWindow& chart = *form.Controls().ChartWindow1;
+    // Every kind in every grouping it reads (the kinds over time read months only).
+    struct View {
+      ChartKind kind;
+      ChartStyle style;
+      const char* name;
+    };
+    const View views[] = {{ChartKind::Spending, ChartStyle::Bars, "spending bars"},
+                          {ChartKind::Income, ChartStyle::Donut, "income donut"},
+                          {ChartKind::IncomeExpense, ChartStyle::Bars, "income and expense"},
+                          {ChartKind::Balance, ChartStyle::Bars, "balance"}};
+    double worst = 0, worstOpen = 0;
+    for (const View& v : views) {
+      chart.setKind(v.kind);
+      chart.setStyle(v.style);
+      const bool overTime = v.kind == ChartKind::IncomeExpense || v.kind == ChartKind::Balance;
+      for (int g = 0; g < (overTime ? 1 : analysis::kGroupingCount); ++g) {
+        chart.setGrouping(static_cast<analysis::Grouping>(g));
+        const Timing open = refreshes(form);
+        const std::string what = std::string("chart open, ") + v.name + " by " +
+                                 analysis::GroupingName(static_cast<analysis::Grouping>(g)) + ":";
+        print(what.c_str(), open);
+        worst = std::max(worst, open.median / never.median);
+        worstOpen = std::max(worstOpen, open.median);
+      }
     }
+    // Switching: a new kind redraws the last reading; a new grouping reads again and draws.
+    chart.setKind(ChartKind::Spending);
+    chart.setStyle(ChartStyle::Bars);
+    int step = 0;
+    const Timing kindSwitch = timed([&] {
+      chart.setKind(static_cast<ChartKind>(++step % kChartKindCount));
+      QCoreApplication::processEvents();
+    });
+    chart.setKind(ChartKind::Spending);
+    const Timing groupingSwitch = timed([&] {
+      chart.setGrouping(static_cast<analysis::Grouping>(++step % analysis::kGroupingCount));
+      QCoreApplication::processEvents();
+    });
+    print("switching the kind:", kindSwitch);
+    print("switching the grouping:", groupingSwitch);
     form.Controls().ChartWindow1->close();
     QCoreApplication::processEvents();
     const Timing closed = refreshes(form);
     print("chart window closed again:", closed);
-    std::printf("  ratio open / never opened, worst grouping: %.2f (goal <= 1.3)\n", worst);
+    std::printf("  ratio open / never opened, worst kind and grouping: %.2f (goal <= 1.3)\n", worst);
+    std::printf("  switching beyond the slowest refresh with the chart open: kind %.2f ms, grouping %.2f ms "
+                "(goal <= 50)\n",
+                std::max(0.0, kindSwitch.median - worstOpen), std::max(0.0, groupingSwitch.median - worstOpen));
     std::printf("  ratio closed / never opened: %.2f (goal 1.0)\n", closed.median / never.median);
     form.close();
     program.Shutdown();

@@ -23,6 +23,7 @@ namespace quillet::bench {
 class QuietDialogs : public app::Dialogs {
  public:
   int shown = 0;
+  void setOwner(QWidget*) override {}
   bool confirm(const std::string&, const std::string& text, Buttons) override { return report(text), false; }
   void warn(const std::string&, const std::string& text) override { report(text); }
   void error(const std::string&, const std::string& text) override { report(text); }

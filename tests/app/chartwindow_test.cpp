@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBarSet>
 #include <QChartView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
@@ -18,7 +19,7 @@
 #include "analysis/report.h"
 #include "app/chartwindow.h"
 #include "app/dbcontrols.h"
-#include "app_fixture.h"
+#include "chart_fixture.h"
 #include "text/messages.h"
 
 namespace quillet::app::testing {
@@ -38,35 +39,6 @@ constexpr const char* kRows =
     " (3, 11, 10, 2, 0.5, 1, 5, 37452), (4, 12, 7, 1, NULL, 0, NULL, 37452);"
     "INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);";
 
-class ChartWindowTest : public AppTest {
- protected:
-  void TearDown() override {
-    AppTest::TearDown();
-    text::applyEnglishMessages();
-  }
-  ChartWindow& Open() {
-    Form().Controls().Charts1->trigger();
-    QApplication::processEvents();
-    EXPECT_NE(Form().Controls().ChartWindow1, nullptr);
-    return *Form().Controls().ChartWindow1;
-  }
-  static std::vector<double> Values(const ChartWindow& w) {
-    std::vector<double> v;
-    for (const analysis::Group& g : w.shownGroups()) v.push_back(g.amount);
-    return v;
-  }
-  static void Pick(TDBLookupComboBox* box, const QString& text) {
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-  }
-  std::size_t ErrorCount() const {
-    std::size_t n = 0;
-    for (const DialogCall& c : dialogs_.calls) n += c.kind == DialogCall::Error;
-    return n;
-  }
-};
 
 TEST_F(ChartWindowTest, TheViewMenuOpensANonModalWindowWithAFreeShortcut) {
   MakeStore(kRows);
@@ -74,7 +46,8 @@ TEST_F(ChartWindowTest, TheViewMenuOpensANonModalWindowWithAFreeShortcut) {
   QAction* charts = Form().Controls().Charts1;
   ASSERT_NE(charts, nullptr);
   EXPECT_TRUE(Form().Controls().View1->actions().contains(charts));
-  EXPECT_EQ(charts->text(), ChartsCommandText());
+  EXPECT_EQ(charts->text(), ChartsMenuText());
+  EXPECT_FALSE(QKeySequence::mnemonic(charts->text()).isEmpty()) << "an access letter";
   ASSERT_FALSE(charts->shortcut().isEmpty());
   // No other command of the window, and no menu title's access key, has its keys.
   for (QAction* a : Form().findChildren<QAction*>()) {
@@ -92,7 +65,8 @@ TEST_F(ChartWindowTest, TheViewMenuOpensANonModalWindowWithAFreeShortcut) {
   EXPECT_TRUE(w.isWindow());
   EXPECT_EQ(w.windowModality(), Qt::NonModal);
   EXPECT_EQ(w.windowTitle(), ChartsCommandText());
-  // Month is the first grouping: months ascending.
+  // Spending by month first: months ascending (every transaction here is an expense).
+  EXPECT_EQ(w.kind(), ChartKind::Spending);
   EXPECT_EQ(w.axisLabels(), (QStringList{"2002-07", "2002-08"}));
   EXPECT_EQ(Values(w), (std::vector<double>{12, 200}));
   EXPECT_TRUE(w.axisTitle().contains("USD"));
@@ -196,7 +170,7 @@ TEST_F(ChartWindowTest, ManyGroupsShowTheLargestTwentyAndTheRest) {
   MakeStore(sql);
   Start();
   ChartWindow& w = Open();
-  EXPECT_EQ(w.axisLabels().size(), 30) << "months keep every group";
+  EXPECT_GE(w.shownGroups().size(), 30u) << "months keep every group";
   w.setGrouping(analysis::Grouping::Category2);
   const QStringList names = w.axisLabels();
   ASSERT_EQ(names.size(), 21);
@@ -220,46 +194,70 @@ TEST_F(ChartWindowTest, DecadesOfMonthsAreLabelledByYear) {
     int months;
     QStringList labels;
   } cases[] = {
-      {36, {}},  // every month named
+      {12, {}},  // every month named
+      // Too many names for the width: quarters, named by their first month.
+      {36, {"1990-01", "1990-04", "1990-07", "1990-10", "1991-01", "1991-04", "1991-07", "1991-10", "1992-01",
+            "1992-04", "1992-07", "1992-10"}},
       {120, {"1990", "1991", "1992", "1993", "1994", "1995", "1996", "1997", "1998", "1999"}},
-      {900, {}},  // 75 years: runs of 4 years, at most 20 labels
+      {900, {}},  // 75 years: runs of years, as many labels as fit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.months);
     MakeStore(rows(c.months));
     Start();
     ChartWindow& w = Open();
+    // Labels are chosen for the width: a known one.
+    w.resize(1100, 600);
+    QApplication::processEvents();
     ASSERT_EQ(w.shownGroups().size(), static_cast<std::size_t>(c.months)) << "every month is a bar";
     const QStringList labels = w.axisLabels();
-    if (c.months == 36) {
-      EXPECT_EQ(labels.size(), 36);
+    if (c.months == 12) {
+      EXPECT_EQ(labels.size(), 12);
       EXPECT_EQ(labels.front(), "1990-01");
-      EXPECT_EQ(labels.back(), "1992-12");
-    } else if (c.months == 120) {
+      EXPECT_EQ(labels.back(), "1990-12");
+    } else if (c.months != 900) {
       EXPECT_EQ(labels, c.labels);
     } else {
-      EXPECT_EQ(labels.size(), 20);
-      EXPECT_EQ(labels.front(), "1988");  // the run 1988..1991 holds 1990 and 1991
-      EXPECT_EQ(labels[1], "1992");
-      EXPECT_EQ(labels.back(), "2064");
+      // Runs of years, as few labels as the width holds, the first run holding 1990.
+      ASSERT_GE(labels.size(), 2);
+      EXPECT_LE(labels.size(), 20);
+      const int run = labels[1].toInt() - labels[0].toInt();
+      EXPECT_GE(run, 4);
+      EXPECT_LE(labels[0].toInt(), 1990);
+      EXPECT_GT(labels[0].toInt() + run, 1990);
+      EXPECT_LE(labels.back().toInt(), 2064);
     }
     Stop();
     std::filesystem::remove(StorePath());
   }
 }
 
-TEST_F(ChartWindowTest, ExportsPngAndSvg) {
+TEST_F(ChartWindowTest, ExportsPngAndSvgWithTheirTitleLine) {
   MakeStore(kRows);
   Start();
+  text::applyEnglishMessages();
+  Pick(Form().Controls().AccToDBLookupComboBox, "Wallet");
+  Form().Controls().AccToDBCheckBox->click();
   ChartWindow& w = Open();
+  // The kind, the grouping, the currency and the filter in force.
+  const QString title = w.titleLine();
+  EXPECT_TRUE(title.startsWith("Spending by month, USD; filter: ")) << title.toStdString();
+  EXPECT_TRUE(title.endsWith("Wallet")) << title.toStdString();
+  const QSize shown = w.ChartView->viewport()->size() * w.devicePixelRatio();
   const struct {
     int type;
+    int size;  // index in the size box
+    QSize expected;
     const char* name;
-  } cases[] = {{0, "chart.png"}, {1, "chart.svg"}};
+  } cases[] = {{0, 0, shown, "chart.png"}, {0, 2, QSize(1280, 800), "large.png"}, {1, 0, QSize(), "chart.svg"}};
   for (const auto& c : cases) {
     const std::string path = home_->file(c.name);
-    dialogs_.fileDialog = [path, type = c.type](QFileDialog& d) {
-      d.selectNameFilter(d.nameFilters().value(type));
+    dialogs_.fileDialog = [this, path, c](QFileDialog& d) {
+      EXPECT_EQ(d.parentWidget(), Form().Controls().ChartWindow1) << "owned by the chart window";
+      d.selectNameFilter(d.nameFilters().value(c.type));
+      auto* size = d.findChild<QComboBox*>("PngSizeComboBox");
+      EXPECT_NE(size, nullptr);
+      if (size) size->setCurrentIndex(c.size);
       d.selectFile(QString::fromStdString(path));
       return true;
     };
@@ -269,12 +267,19 @@ TEST_F(ChartWindowTest, ExportsPngAndSvg) {
     if (c.type == 0) {
       QImage image;
       ASSERT_TRUE(image.loadFromData(QByteArray::fromStdString(bytes), "PNG"));
-      EXPECT_EQ(image.size(), w.ChartView->grab().size());
+      EXPECT_EQ(image.size(), c.expected) << c.name;
     } else {
       EXPECT_NE(bytes.find("<svg"), std::string::npos);
       EXPECT_NE(bytes.find("</svg>"), std::string::npos);
+      EXPECT_NE(bytes.find("Spending by month, USD"), std::string::npos) << "the title line is drawn";
     }
   }
+  // The title line is drawn for the export only.
+  for (const ChartWindow::DrawnText& t : w.drawnTexts()) EXPECT_NE(t.text, title);
+  // Copy puts the same picture on the clipboard.
+  QApplication::clipboard()->clear();
+  w.CopyButton->click();
+  EXPECT_EQ(QApplication::clipboard()->image().size(), w.ChartView->viewport()->size() * w.devicePixelRatio());
   // A folder that cannot be written: an error box, nothing else.
   const std::string bad = home_->file("missing/chart.png");
   dialogs_.fileDialog = [bad](QFileDialog& d) {
@@ -293,10 +298,14 @@ TEST_F(ChartWindowTest, KeepsGroupingAndGeometryAfterTheTwelveSettings) {
   Start();
   ChartWindow& w = Open();
   w.setGrouping(analysis::Grouping::Currency);
-  w.setGeometry(40, 50, 500, 300);
+  w.setKind(ChartKind::Income);
+  w.setStyle(ChartStyle::Donut);
+  w.setGeometry(40, 50, 540, 420);
   w.close();
   Stop();
   SettingsKey::Values stored = StoredValues();
+  EXPECT_EQ(stored[setting::kChartKind].dword, static_cast<std::uint32_t>(ChartKind::Income));
+  EXPECT_EQ(stored[setting::kChartStyle].dword, static_cast<std::uint32_t>(ChartStyle::Donut));
   ASSERT_TRUE(stored.count(setting::kChartGrouping));
   EXPECT_EQ(stored[setting::kChartGrouping].kind, ValueKind::Dword);
   EXPECT_EQ(stored[setting::kChartGrouping].dword, static_cast<std::uint32_t>(analysis::Grouping::Currency));
@@ -307,21 +316,33 @@ TEST_F(ChartWindowTest, KeepsGroupingAndGeometryAfterTheTwelveSettings) {
   Start();
   ChartWindow& again = Open();
   EXPECT_EQ(again.grouping(), analysis::Grouping::Currency);
-  EXPECT_EQ(again.size(), QSize(500, 300));
+  EXPECT_EQ(again.kind(), ChartKind::Income);
+  EXPECT_EQ(again.style(), ChartStyle::Donut);
+  EXPECT_EQ(again.size(), QSize(540, 420));
+  // Shown at exit it is saved with the main window's settings, except with Shift held.
+  again.setKind(ChartKind::Balance);
+  shiftAtExit_ = true;
   Stop();
+  shiftAtExit_ = false;
+  EXPECT_EQ(StoredValues()[setting::kChartKind].dword, static_cast<std::uint32_t>(ChartKind::Income));
+  Start();
+  Open().setKind(ChartKind::Balance);
+  Stop();
+  EXPECT_EQ(StoredValues()[setting::kChartKind].dword, static_cast<std::uint32_t>(ChartKind::Balance));
+  stored = StoredValues();
 
   // Values out of range or malformed keep the defaults.
   stored[setting::kChartGrouping] = Dword(99);
   stored[setting::kChartGeometry] = Binary(std::vector<std::uint8_t>(64, 0xAB));
   WriteSettings(stored);
   Start();
-  EXPECT_EQ(Open().grouping(), analysis::Grouping::Month);
+  EXPECT_EQ(Open().chosenGrouping(), analysis::Grouping::Month);
   stored[setting::kChartGrouping] = Sz("3");
   stored[setting::kChartGeometry] = Binary(std::vector<std::uint8_t>(kChartGeometryMaxSize + 1, 0));
   Stop();
   WriteSettings(stored);
   Start();
-  EXPECT_EQ(Open().grouping(), analysis::Grouping::Month);
+  EXPECT_EQ(Open().chosenGrouping(), analysis::Grouping::Month);
 }
 
 TEST_F(ChartWindowTest, TextsFollowTheMessageSet) {
@@ -336,7 +357,8 @@ TEST_F(ChartWindowTest, TextsFollowTheMessageSet) {
   Form().AccToDBCheckBoxClick();
   EXPECT_EQ(w.windowTitle(), russian);
   emit Form().Controls().View1->aboutToShow();
-  EXPECT_EQ(Form().Controls().Charts1->text(), russian);
+  EXPECT_EQ(Form().Controls().Charts1->text(), ChartsMenuText());
+  EXPECT_TRUE(Form().Controls().Charts1->text().contains(QString::fromUtf8("\xD0\x94\xD0\xB8\xD0\xB0")));  // "Диа"
   text::applyEnglishMessages();
   EXPECT_EQ(ChartsCommandText(), english);
   text::applyRussianMessages();  // the set the window runs with

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -60,24 +61,28 @@ TEST_F(KeyboardTest, CtrlTabAndCtrlPageKeysSwitchAmongTheShownPages) {
     if (pages->isTabVisible(i)) shown.push_back(i);
   ASSERT_GE(shown.size(), 3u);
   ASSERT_LT(shown.size(), static_cast<std::size_t>(pages->count())) << "some tables hidden at start";
+  // Ctrl+Tab goes from whatever has the focus, grids included; Ctrl+PgDn and Ctrl+PgUp from
+  // outside the grids, where they are the grid's own moves to its last and first row.
   const struct {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     int step;
+    bool fromFocus;
   } keys[] = {
-      {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
-      {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-      {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 1},
-      {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+      {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1, true},
+      {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1, true},
+      {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 1, false},
+      {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1, false},
   };
   for (const auto& k : keys) {
     SCOPED_TRACE(k.name);
     pages->setCurrentIndex(shown.front());
-    // Around all shown pages and back to the first, from whatever has the focus.
+    // Around all shown pages and back to the first.
     for (std::size_t n = 1; n <= shown.size(); ++n) {
       QWidget* focus = QApplication::focusWidget();
-      QTest::keyClick(focus ? focus : static_cast<QWidget*>(&f), k.key, k.modifiers);
+      QWidget* target = k.fromFocus && focus ? focus : static_cast<QWidget*>(f.Controls().StatusBar);
+      QTest::keyClick(target, k.key, k.modifiers);
       const std::size_t expected = (k.step > 0 ? n : shown.size() - n) % shown.size();
       EXPECT_EQ(pages->currentIndex(), shown[expected]) << "after " << n;
       EXPECT_EQ(FocusedPage(), pages->currentIndex()) << "the keyboard followed to the page";

@@ -36,6 +36,7 @@ void ExpectOwnedDialog(const QWidget* box, const QWidget* owner) {
   EXPECT_TRUE(box->isWindow());
   EXPECT_EQ(box->windowType(), Qt::Dialog);
   EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(box->windowFlags() & Qt::CustomizeWindowHint) << "only the hints asked for: no minimise or maximise";
 }
 
 class OwnedDialogsTest : public AppTest {

@@ -132,6 +132,7 @@ TEST_F(WindowTest, TheMenuHasItsItemsShortcutsAndChecks) {
   };
   const Item items[] = {
       {f.Controls().File1, "Exportreport1", false, "Alt+E", -1},
+      {f.Controls().File1, "Financeexport1", false, "", -1},
       {f.Controls().File1, "Language1", false, "Alt+G", -1},
       {f.Controls().File1, "FileMenuSeparator1", true, "", -1},
       {f.Controls().File1, "Exit1", false, "Alt+X", -1},
@@ -163,7 +164,11 @@ TEST_F(WindowTest, TheMenuHasItsItemsShortcutsAndChecks) {
     QAction* a = actions[at];
     EXPECT_EQ(a->objectName(), i.name);
     if (a == f.Controls().Charts1) {
-      EXPECT_EQ(a->text(), ChartsCommandText());  // the chart window's own text table
+      EXPECT_EQ(a->text(), ChartsMenuText());  // the chart window's own text table
+      EXPECT_TRUE(a->text().contains(u'&'));
+    } else if (a == f.Controls().Financeexport1) {
+      emit f.Controls().File1->aboutToShow();  // its text is taken when the menu opens
+      EXPECT_EQ(a->text(), QString::fromUtf8("Выгрузить для финансовых программ…"));
     } else if (!i.separator) {
       EXPECT_EQ(a->text(), RussianText(i.name, TextRole::Caption));
       EXPECT_TRUE(a->text().contains(u'&'));

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "text/codepage.h"
 
@@ -168,14 +169,18 @@ TEST_F(MessagesTest, AboutTextIsBuiltFromTheTitle) {
   const std::string ruHead = "Quillet Десктоп v1.0\n\nKorvellInc, 2026\n";
   ASSERT_EQ(english.substr(0, enHead.size()), enHead);
   ASSERT_EQ(russian.substr(0, ruHead.size()), ruHead);
-  // Two contact lines follow the maker's line, the same in both languages.
+  // Four contact lines follow the maker's line, the same in both languages.
   const std::string enContacts = english.substr(enHead.size());
   EXPECT_EQ(russian.substr(ruHead.size()), enContacts);
-  const auto newline = enContacts.find('\n');
-  ASSERT_NE(newline, std::string::npos);
-  EXPECT_GT(newline, 0u);
-  EXPECT_LT(newline + 1, enContacts.size());
-  EXPECT_EQ(enContacts.find('\n', newline + 1), std::string::npos);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const auto end = enContacts.find('\n', start);
+    lines.push_back(enContacts.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << enContacts;
+  for (const std::string& line : lines) EXPECT_FALSE(line.empty()) << enContacts;
 }
 
 TEST_F(MessagesTest, EveryEntryHasATextInEachLanguage) {

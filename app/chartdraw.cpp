@@ -1,0 +1,455 @@
+// The chart window's drawing: one chart per kind, built anew from the last reading. Names read
+// whole (elided in the middle, never slanted), every bar and slice has its tooltip, value
+// labels show where they fit, and the amount axis speaks the locale's numbers.
+#include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QSet>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "app/charttexts.h"
+#include "app/chartwindow.h"
+#include "app/uitext.h"
+
+namespace quillet::app {
+
+using analysis::Group;
+using charttext::say;
+
+namespace {
+
+const QString kNoneName = QString::fromUtf8("\xE2\x80\x94");  // "—"
+
+QString groupName(const Group& g) {
+  switch (g.kind) {
+    case Group::Kind::Named: return handheldText(g.name);
+    case Group::Kind::Month: return QString::fromStdString(g.name);
+    case Group::Kind::None: return kNoneName;
+    case Group::Kind::Other: return ChartsOtherText();
+  }
+  return {};
+}
+
+double valueOf(const Group& g, bool expense) { return expense ? g.expense : g.income; }
+std::size_t countOf(const Group& g, bool expense) { return expense ? g.expenseCount : g.incomeCount; }
+
+// Cents, so the value labels show no binary noise.
+double cents(double v) { return std::round(v * 100.0) / 100.0; }
+
+const QColor kIncomeColour(0x3C, 0x8D, 0x4F);
+const QColor kExpenseColour(0xC0, 0x4A, 0x3A);
+const QColor kLineColour(0x2F, 0x5D, 0xA8);
+const QColor kLabelColour(0x20, 0x20, 0x20);  // value labels lie outside the bars, on white
+
+}  // namespace
+
+void ChartWindow::resetChart() {
+  QToolTip::hideText();
+  chart_->removeAllSeries();
+  for (QAbstractAxis* axis : chart_->axes()) {
+    chart_->removeAxis(axis);
+    delete axis;
+  }
+  chart_->setLocale(locale());
+  chart_->legend()->hide();
+  shown_.clear();
+  values_.clear();
+  names_.clear();
+  yearNames_.clear();
+  tips_.clear();
+}
+
+void ChartWindow::clearChart(const QString& why) {
+  // Nothing to show: no axes, no ticks, only the reason above.
+  resetChart();
+  empty_ = true;
+  StatusLabel->setText(why.isEmpty() ? ChartsEmptyText() : why);
+  StatusLabel->show();
+  updateSumLine();
+}
+
+void ChartWindow::redraw() {
+  if (!totals_) {
+    clearChart(error_);
+    return;
+  }
+  if (totals_->transactions == 0) {
+    clearChart(ChartsEmptyText());
+    return;
+  }
+  if (currencyMissing_) {
+    // Right after an import no currency is chosen: say where to choose it.
+    clearChart(ChartsNoCurrencyText(totalBoxCaption ? totalBoxCaption() : QStringLiteral("Total balance:")));
+    return;
+  }
+  resetChart();
+  const ChartKind k = kind();
+  std::vector<Group> months;
+  if (grouping() == analysis::Grouping::Month) months = analysis::EveryMonth(totals_->groups);
+  if (k == ChartKind::IncomeExpense) {
+    drawIncomeExpense(months);
+  } else if (k == ChartKind::Balance) {
+    drawBalance(months);
+  } else {
+    const bool expense = k == ChartKind::Spending;
+    std::vector<Group> groups;
+    for (const Group& g : totals_->groups)
+      if (countOf(g, expense) > 0) groups.push_back(g);
+    if (groups.empty()) {
+      clearChart(say(charttext::kNoneOfKind[expense ? 0 : 1]));
+      return;
+    }
+    if (grouping() == analysis::Grouping::Month && style() == ChartStyle::Bars) {
+      drawMonths(months, expense);
+    } else {
+      drawGroups(groups, expense);
+    }
+  }
+  empty_ = false;
+  StatusLabel->hide();
+  StatusLabel->clear();
+  updateSumLine();
+}
+
+void ChartWindow::drawGroups(const std::vector<Group>& groups, bool expense) {
+  std::vector<Group> sorted = groups;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [expense](const Group& a, const Group& b) { return valueOf(a, expense) > valueOf(b, expense); });
+  if (style() == ChartStyle::Donut) {
+    drawDonut(analysis::LargestGroups(sorted, kChartLargestSlices), expense);
+  } else {
+    drawHorizontalBars(analysis::LargestGroups(sorted, kChartLargestGroups), expense);
+  }
+}
+
+QAbstractAxis* ChartWindow::amountAxis(double low, double high, Qt::Alignment side) {
+  auto* axis = new QValueAxis;
+  low = std::min(low, 0.0);
+  high = std::max(high, 0.0);
+  if (high == low) high = low + 1;
+  axis->setRange(low, high);
+  axis->applyNiceNumbers();
+  // Whole amounts with the locale's grouping ("15 000 000"); cents only on a small scale.
+  axis->setLabelFormat(axis->max() - axis->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+  axis->setTitleText(say(charttext::kAmount).arg(currencyName_));
+  chart_->addAxis(axis, side);
+  return axis;
+}
+
+void ChartWindow::hoverText(const QString& text) {
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(QCursor::pos(), text, ChartView);
+  }
+}
+
+void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expense) {
+  shown_ = groups;
+  double whole = 0, low = 0, high = 0;
+  for (const Group& g : shown_) {
+    const double v = cents(valueOf(g, expense));
+    values_.push_back(v);
+    names_.append(groupName(g));
+    whole += v;
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    const double share = whole != 0 ? values_[i] / whole * 100.0 : 0.0;
+    tips_.push_back(say(charttext::kTip).arg(names_[static_cast<qsizetype>(i)], money(values_[i]),
+                                              locale().toString(static_cast<qulonglong>(countOf(shown_[i], expense))),
+                                              locale().toString(share, 'f', 1) + QStringLiteral(" %")));
+  }
+  // Names elided in the middle to a third of the width; each stays a category of its own.
+  const QFontMetrics metrics(chart_->font());
+  const int room = std::max(90, ChartView->width() / 3);
+  // Elided in the middle, else at the end, else numbered: every bar keeps a name of its own.
+  QStringList labels;
+  QSet<QString> seen;
+  for (qsizetype i = 0; i < names_.size(); ++i) {
+    QString label = metrics.elidedText(names_[i], Qt::ElideMiddle, room);
+    if (seen.contains(label)) label = metrics.elidedText(names_[i], Qt::ElideRight, room);
+    if (seen.contains(label)) label = metrics.elidedText(names_[i], Qt::ElideMiddle, room - 30) + QStringLiteral(" (%1)").arg(i + 1);
+    seen.insert(label);
+    labels.append(label);
+  }
+  // The largest on top: the series draws its first category at the bottom.
+  auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
+  set->setColor(expense ? kExpenseColour : kIncomeColour);
+  set->setLabelColor(kLabelColour);
+  QStringList categories;
+  for (qsizetype i = labels.size() - 1; i >= 0; --i) {
+    set->append(values_[static_cast<std::size_t>(i)]);
+    categories.append(labels[i]);
+  }
+  auto* series = new QHorizontalBarSeries;
+  series->append(set);
+  series->setBarWidth(0.7);
+  chart_->addSeries(series);
+  auto* names = new QBarCategoryAxis;
+  names->append(categories);
+  names->setTruncateLabels(false);
+  chart_->addAxis(names, Qt::AlignLeft);
+  series->attachAxis(names);
+  // Room at the end of the largest bar for its value.
+  series->attachAxis(amountAxis(low < 0 ? low * 1.25 : 0, high * 1.25, Qt::AlignBottom));
+  const int rowHeight = ChartView->height() * 2 / 3 / std::max<int>(1, static_cast<int>(labels.size()));
+  series->setLabelsVisible(rowHeight >= metrics.height());
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  series->setLabelsPrecision(15);
+  const std::size_t n = shown_.size();
+  connect(series, &QHorizontalBarSeries::hovered, this, [this, n](bool on, int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < n) hoverText(on ? tips_[n - 1 - static_cast<std::size_t>(index)] : QString());
+  });
+}
+
+void ChartWindow::drawDonut(const std::vector<Group>& groups, bool expense) {
+  double whole = 0;
+  for (const Group& g : groups)
+    if (valueOf(g, expense) > 0) whole += valueOf(g, expense);
+  auto* series = new QPieSeries;
+  series->setHoleSize(0.45);
+  series->setPieSize(0.7);
+  const QFontMetrics metrics(chart_->font());
+  for (const Group& g : groups) {
+    const double v = cents(valueOf(g, expense));
+    if (v <= 0) continue;  // a share needs a positive amount
+    const std::size_t i = shown_.size();
+    shown_.push_back(g);
+    values_.push_back(v);
+    names_.append(groupName(g));
+    const double share = whole > 0 ? v / whole * 100.0 : 0.0;
+    const QString percent = locale().toString(share, 'f', 1) + QStringLiteral(" %");
+    tips_.push_back(say(charttext::kTip).arg(names_.back(), money(v),
+                                              locale().toString(static_cast<qulonglong>(countOf(g, expense))), percent));
+    auto* slice = series->append(metrics.elidedText(names_.back(), Qt::ElideMiddle, 160), v);
+    // The share on the slice where it is wide enough to read; the name in the legend.
+    slice->setLabel(percent);
+    slice->setLabelVisible(share >= 4.0);
+    slice->setLabelPosition(QPieSlice::LabelOutside);
+    connect(slice, &QPieSlice::hovered, this, [this, i](bool on) { hoverText(on ? tips_[i] : QString()); });
+  }
+  chart_->addSeries(series);
+  // The legend names the slices; its markers take the names, not the percentages, and its
+  // size is worked out again for them.
+  chart_->legend()->setAlignment(Qt::AlignRight);
+  const auto markers = chart_->legend()->markers(series);
+  for (qsizetype m = 0; m < markers.size() && m < names_.size(); ++m)
+    markers[m]->setLabel(metrics.elidedText(names_[m], Qt::ElideMiddle, std::max(120, ChartView->width() / 4)));
+  chart_->legend()->hide();  // shown again, it measures the new labels
+  chart_->legend()->show();
+}
+
+QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
+  const QFontMetrics metrics(chart_->font());
+  // The plot's width as last laid out, else the view's less the amount axis' room.
+  int plotWidth = std::max(200, ChartView->width() - 200);
+  if (chart_->plotArea().width() > 100) plotWidth = std::min(plotWidth, static_cast<int>(chart_->plotArea().width()));
+  for (const Group& g : months) names_.append(groupName(g));
+  const qsizetype n = names_.size();
+  const int monthWidth = metrics.horizontalAdvance(QStringLiteral("8888-88")) + 6;
+  if (n * monthWidth <= plotWidth) {
+    auto* axis = new QBarCategoryAxis;
+    axis->append(names_);
+    axis->setTruncateLabels(false);
+    chart_->addAxis(axis, Qt::AlignBottom);
+    return axis;
+  }
+  // Too many months to name each: one label per run of 2, 3 or 6 months (named by its first)
+  // or of years, centred under its bars, as few runs as the width needs.
+  const int yearWidth = metrics.horizontalAdvance(QStringLiteral("8888")) + 12;
+  auto* axis = new QCategoryAxis;
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+  axis->setTruncateLabels(false);
+  for (const int runMonths : {2, 3, 6, 12, 24, 36, 48, 60, 120, 240, 600, 1200, 6000, 120000}) {
+    if (runMonths < 12 && n / runMonths * monthWidth > plotWidth) continue;
+    for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+    long run = -1;
+    QString label;
+    for (qsizetype i = 0; i < n; ++i) {
+      const QString& name = names_[i];
+      const bool month = months[static_cast<std::size_t>(i)].kind == Group::Kind::Month;
+      const long index = month ? name.left(4).toLong() * 12 + name.mid(5, 2).toLong() - 1 : -1;
+      const long thisRun = index < 0 ? -1 : index / runMonths;
+      if (i > 0 && thisRun != run) axis->append(label, static_cast<qreal>(i) - 0.5);
+      if (i == 0 || thisRun != run) {
+        run = thisRun;
+        label = index < 0            ? kNoneName
+                : runMonths < 12     ? name
+                                     : QString::number(thisRun * runMonths / 12);
+      }
+    }
+    axis->append(label, static_cast<qreal>(n) - 0.5);
+    if (axis->count() * (runMonths < 12 ? monthWidth : yearWidth) <= plotWidth) break;
+  }
+  axis->setStartValue(-0.5);
+  axis->setRange(-0.5, static_cast<qreal>(n) - 0.5);
+  chart_->addAxis(axis, Qt::AlignBottom);
+  yearNames_ = axis->categoriesLabels();
+  return axis;
+}
+
+void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
+  shown_ = months;
+  double low = 0, high = 0, whole = 0;
+  for (const Group& g : months) {
+    values_.push_back(cents(valueOf(g, expense)));
+    whole += values_.back();
+    low = std::min(low, values_.back());
+    high = std::max(high, values_.back());
+  }
+  QAbstractAxis* time = timeAxis(months);
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const double share = whole != 0 ? values_[i] / whole * 100.0 : 0.0;
+    tips_.push_back(say(charttext::kTip).arg(names_[static_cast<qsizetype>(i)], money(values_[i]),
+                                              locale().toString(static_cast<qulonglong>(countOf(months[i], expense))),
+                                              locale().toString(share, 'f', 1) + QStringLiteral(" %")));
+  }
+  auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
+  set->setColor(expense ? kExpenseColour : kIncomeColour);
+  set->setLabelColor(kLabelColour);
+  for (double v : values_) set->append(v);
+  auto* series = new QBarSeries;
+  series->append(set);
+  chart_->addSeries(series);
+  series->attachAxis(time);
+  series->attachAxis(amountAxis(low * 1.15, high * 1.15, Qt::AlignLeft));
+  const QFontMetrics metrics(chart_->font());
+  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 8;
+  series->setLabelsVisible(static_cast<int>(months.size()) * labelWidth <= std::max(200, ChartView->width() - 140));
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  series->setLabelsPrecision(15);
+  connect(series, &QBarSeries::hovered, this, [this](bool on, int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < tips_.size()) hoverText(on ? tips_[static_cast<std::size_t>(index)] : QString());
+  });
+}
+
+void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
+  shown_ = months;
+  auto* income = new QBarSet(say(charttext::kIncome));
+  auto* expense = new QBarSet(say(charttext::kExpense));
+  income->setColor(kIncomeColour);
+  expense->setColor(kExpenseColour);
+  income->setLabelColor(kLabelColour);
+  expense->setLabelColor(kLabelColour);
+  auto* net = new QLineSeries;
+  net->setName(say(charttext::kNet));
+  net->setColor(kLineColour);
+  double low = 0, high = 0;
+  QAbstractAxis* time = timeAxis(months);
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const Group& g = months[i];
+    const double in = cents(g.income), out = cents(g.expense), n = cents(g.net());
+    values_.push_back(in);
+    income->append(in);
+    expense->append(out);
+    net->append(static_cast<qreal>(i), n);
+    low = std::min({low, in, out, n});
+    high = std::max({high, in, out, n});
+    tips_.push_back(say(charttext::kMonthTip).arg(names_[static_cast<qsizetype>(i)], money(in), money(out), money(n)));
+  }
+  auto* bars = new QBarSeries;
+  bars->append(income);
+  bars->append(expense);
+  chart_->addSeries(bars);
+  chart_->addSeries(net);
+  QAbstractAxis* amounts = amountAxis(low * 1.15, high * 1.15, Qt::AlignLeft);
+  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(net)}) {
+    s->attachAxis(time);
+    s->attachAxis(amounts);
+  }
+  const QFontMetrics metrics(chart_->font());
+  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 6;
+  bars->setLabelsVisible(static_cast<int>(months.size()) * 2 * labelWidth <= std::max(200, ChartView->width() - 140));
+  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  bars->setLabelsPrecision(15);
+  connect(bars, &QBarSeries::hovered, this, [this](bool on, int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < tips_.size()) hoverText(on ? tips_[static_cast<std::size_t>(index)] : QString());
+  });
+  connect(net, &QLineSeries::hovered, this, [this](const QPointF& point, bool on) {
+    const auto index = static_cast<std::size_t>(std::max(0.0, std::round(point.x())));
+    if (index < tips_.size()) hoverText(on ? tips_[index] : QString());
+  });
+  net->setPointsVisible(months.size() <= 60);
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_->legend()->show();
+}
+
+void ChartWindow::drawBalance(const std::vector<Group>& months) {
+  shown_ = months;
+  auto* line = new QLineSeries;
+  line->setName(say(charttext::kBalance));
+  line->setColor(kLineColour);
+  QAbstractAxis* time = timeAxis(months);
+  double balance = 0, low = 0, high = 0;
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    balance += months[i].net();
+    values_.push_back(cents(balance));
+    line->append(static_cast<qreal>(i), values_.back());
+    low = std::min(low, values_.back());
+    high = std::max(high, values_.back());
+    tips_.push_back(say(charttext::kBalanceTip).arg(names_[static_cast<qsizetype>(i)], money(values_.back()),
+                                                   money(cents(months[i].net()))));
+  }
+  chart_->addSeries(line);
+  line->attachAxis(time);
+  line->attachAxis(amountAxis(low * 1.1, high * 1.1, Qt::AlignLeft));
+  line->setPointsVisible(months.size() <= 60);
+  connect(line, &QLineSeries::hovered, this, [this](const QPointF& point, bool on) {
+    const auto index = static_cast<std::size_t>(std::max(0.0, std::round(point.x())));
+    if (index < tips_.size()) hoverText(on ? tips_[index] : QString());
+  });
+}
+
+// ---------------------------------------------------------------- what is drawn
+
+QString ChartWindow::axisTitle() const {
+  for (QAbstractAxis* axis : chart_->axes(Qt::Vertical | Qt::Horizontal))
+    if (qobject_cast<QValueAxis*>(axis) && !qobject_cast<QCategoryAxis*>(axis)) return axis->titleText();
+  return {};
+}
+
+QStringList ChartWindow::axisLabels() const { return yearNames_.isEmpty() ? names_ : yearNames_; }
+
+QString ChartWindow::toolTipFor(std::size_t i) const { return i < tips_.size() ? tips_[i] : QString(); }
+
+QString ChartWindow::statusLine() const { return StatusLabel->isVisibleTo(this) ? StatusLabel->text() : QString(); }
+
+QString ChartWindow::sumLine() const { return SumLabel->isVisibleTo(this) ? SumLabel->text() : QString(); }
+
+std::vector<ChartWindow::DrawnText> ChartWindow::drawnTexts() const {
+  std::vector<DrawnText> out;
+  if (!chart_->scene()) return out;
+  for (QGraphicsItem* item : chart_->scene()->items()) {
+    auto* textItem = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!textItem || !textItem->isVisible() || textItem->toPlainText().isEmpty()) continue;
+    // The text's own box, without the document's margin around it.
+    const qreal margin = textItem->document()->documentMargin();
+    const QRectF box = textItem->boundingRect().adjusted(margin, margin, -margin, -margin);
+    out.push_back({textItem->toPlainText(), textItem->mapRectToScene(box)});
+  }
+  return out;
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,131 @@
+// Converting 32,767 transactions to each finance format beside its floor: a bare prepared
+// SELECT of the same rows (every column the converter reads) plus one buffered write of the
+// same bytes, synced as the converter syncs its file. Prints each ratio (goal <= 2) and the
+// process's peak memory (goal < 64 MiB).
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "interchange/book.h"
+#include "interchange/convert.h"
+#include "store/datamodule.h"
+#include "store_fill.h"
+
+using namespace quillet;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRows = 32767;
+const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("QUILLET_BENCH_RUNS"))) : 7;
+
+struct Timing {
+  double best = 1e9, median = 0, worst = 0;
+};
+
+Timing timeRuns(const std::function<void()>& work) {
+  std::vector<double> t;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(t.begin(), t.end());
+  return {t.front(), t[t.size() / 2], t.back()};
+}
+
+// The floor's reading: every transaction column, texts touched as the converter copies them.
+std::size_t selectAll(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM [Transaction] ORDER BY rowid", -1, &st, nullptr);
+  std::size_t touched = 0;
+  const int columns = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < columns; ++c) {
+      if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+        touched += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+      else
+        touched += static_cast<std::size_t>(sqlite3_column_double(st, c) != 0);
+    }
+  }
+  sqlite3_finalize(st);
+  return touched;
+}
+
+void writeOnce(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fflush(f);
+  ::fsync(fileno(f));
+  std::fclose(f);
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  HeadlessStoreUi ui;
+  auto dm = std::make_unique<TDM>(ui, (dir / "Quillet.mdb").string(), dir.string());
+  dm->DataModuleCreate();
+  bench::fillReferenceRows(dm->Database->handle());
+  bench::fillTransactionsBare(dm->Database->handle(), kRows);
+  dm->Database->exec("INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
+  dm->DataModuleDestroy();
+  dm->DataModuleCreate();
+
+  std::printf("converting %d transactions, %d runs each (median, best..worst)\n", kRows, kRuns);
+
+  bool ok = true;
+  for (const auto format : {interchange::Format::Qif, interchange::Format::Ofx, interchange::Format::Csv,
+                            interchange::Format::Journal}) {
+    const std::string out = (dir / (std::string("out.") + interchange::FormatName(format))).string();
+    interchange::Converted done;
+    const Timing convert = timeRuns([&] { done = interchange::ConvertStore(*dm, format, "", out); });
+    std::string bytes(done.bytes, 'x');
+    {
+      std::FILE* f = std::fopen(out.c_str(), "rb");
+      if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) ok = false;
+      if (f) std::fclose(f);
+    }
+    const std::string floorOut = (dir / "floor.out").string();
+    std::size_t touched = 0;
+    const Timing floor = timeRuns([&] {
+      touched += selectAll(dm->Database->handle());
+      writeOnce(floorOut, bytes);
+    });
+    ok = ok && done.transactions == static_cast<std::size_t>(kRows) && touched > 0;
+    std::printf("%-8s %6.1f MB  convert %7.1f ms (%.1f..%.1f)  floor %7.1f ms (%.1f..%.1f)  ratio %.2f (goal <= 2.00)\n",
+                interchange::FormatName(format), static_cast<double>(done.bytes) / 1e6, convert.median * 1e3,
+                convert.best * 1e3, convert.worst * 1e3, floor.median * 1e3, floor.best * 1e3, floor.worst * 1e3,
+                convert.median / floor.median);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory of the process: %.1f MiB (goal < 64)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+
+  // Where the time goes (after the peak is taken: this keeps a book and a text at once).
+  interchange::Book book;
+  const Timing load = timeRuns([&] { book = interchange::LoadBook(*dm, ""); });
+  std::printf("of which reading the store: %.1f ms (%.1f..%.1f); writing the text:", load.median * 1e3,
+              load.best * 1e3, load.worst * 1e3);
+  for (const auto format : {interchange::Format::Qif, interchange::Format::Ofx, interchange::Format::Csv,
+                            interchange::Format::Journal}) {
+    std::size_t written = 0;
+    const Timing text = timeRuns([&] { written += interchange::Write(book, format).size(); });
+    std::printf(" %s %.1f ms", interchange::FormatName(format), text.median * 1e3);
+  }
+  std::printf("\n");
+  dm.reset();
+  fs::remove_all(dir);
+  return ok ? 0 : 1;
+}

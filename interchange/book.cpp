@@ -1,0 +1,167 @@
+#include "interchange/book.h"
+
+#include <cmath>
+
+#include "store/datamodule.h"
+#include "store/schema.h"
+#include "store/table.h"
+#include "text/codepage.h"
+
+namespace quillet::interchange {
+namespace {
+
+// The typed fields' reads: empty reads 0 (false); a text must be a number.
+double floatOf(const Variant& v) {
+  switch (v.kind()) {
+    case Variant::Kind::Empty: return 0.0;
+    case Variant::Kind::Integer: return static_cast<double>(v.integer());
+    case Variant::Kind::Float: return v.floating();
+    case Variant::Kind::Text: return v.toFloat();
+  }
+  return 0.0;
+}
+
+std::int32_t integerOf(const Variant& v) {
+  if (v.isEmpty()) return 0;
+  const std::int64_t i = v.kind() == Variant::Kind::Integer ? v.integer() : v.toInteger();
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(i));
+}
+
+bool booleanOf(const Variant& v) { return floatOf(v) != 0.0; }
+
+std::string textOf(const Variant& v) { return text::cp1251ToUtf8(v.toText()); }
+
+int columnOf(const TKADaoTable& view, const char* name) {
+  const auto& columns = view.Columns();
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].name == name) return static_cast<int>(i);
+  throw StoreError(view.Name() + ": Field '" + name + "' not found");
+}
+
+// Every row of an ID/NAME table, names decoded.
+std::unordered_map<std::int32_t, std::string> namesOf(const TKADaoTable& view) {
+  std::unordered_map<std::int32_t, std::string> names;
+  const int id = columnOf(view, "ID");
+  const int name = columnOf(view, "NAME");
+  for (int row = 0; row < view.RecordCount(); ++row) names.emplace(integerOf(view.Value(row, id)), textOf(view.Value(row, name)));
+  return names;
+}
+
+const std::string kNoName;
+
+}  // namespace
+
+const std::string& Book::categoryName(int list, std::int32_t id) const {
+  const auto& names = categories.at(static_cast<std::size_t>(list));
+  const auto it = names.find(id);
+  return it == names.end() ? kNoName : it->second;
+}
+
+const std::string& Book::currencyName(std::int32_t id) const {
+  const auto it = currencies.find(id);
+  return it == currencies.end() ? kNoName : it->second.name;
+}
+
+BookAccount& Book::addAccount(BookAccount account) {
+  if (const auto it = accountAt_.find(account.id); it != accountAt_.end()) return accounts[it->second];
+  accountAt_.emplace(account.id, accounts.size());
+  accounts.push_back(std::move(account));
+  return accounts.back();
+}
+
+void Book::addEntry(Entry entry) {
+  auto own = [&](std::int32_t id) {
+    const BookAccount* a = findAccount(id);
+    return a && a->known;
+  };
+  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, own(entry.accFrom), own(entry.accTo));
+  auto ensure = [&](std::int32_t id) {
+    if (accountAt_.count(id)) return;
+    BookAccount standIn;
+    standIn.id = id;
+    standIn.name = id == 0 ? "No account" : "Account " + std::to_string(id);
+    standIn.currency = entry.currency;
+    standIn.known = false;
+    addAccount(std::move(standIn));
+  };
+  ensure(entry.sides.account);
+  if (entry.sides.flow == Flow::Transfer) ensure(entry.sides.other);
+  entries.push_back(std::move(entry));
+}
+
+Book LoadBook(TDM& dm, const std::string& filterExpression) {
+  Book book;
+  TKADaoTable* lists[4] = {dm.Category1.get(), dm.Category2.get(), dm.Category3.get(), dm.Category4.get()};
+  for (std::size_t i = 0; i < 4; ++i) book.categories[i] = namesOf(*lists[i]);
+  book.balanceTypes = namesOf(*dm.BalanceType);
+  book.remindTypes = namesOf(*dm.RemindType);
+  {
+    const TKADaoTable& v = *dm.Currency;
+    const int id = columnOf(v, "ID"), name = columnOf(v, "NAME"), rate = columnOf(v, "RATE");
+    for (int row = 0; row < v.RecordCount(); ++row)
+      book.currencies.emplace(integerOf(v.Value(row, id)),
+                              BookCurrency{textOf(v.Value(row, name)), floatOf(v.Value(row, rate))});
+  }
+  {
+    const TKADaoTable& v = *dm.CustomNames;
+    const int name = columnOf(v, "NAME");
+    for (int row = 0; row < v.RecordCount() && row < 4; ++row)
+      book.listNames[static_cast<std::size_t>(row)] = textOf(v.Value(row, name));
+  }
+  {
+    const TKADaoTable& v = *dm.Account;
+    const int id = columnOf(v, "ID"), amount = columnOf(v, "AMOUNT"), currency = columnOf(v, "CURRENCY_ID"),
+              name = columnOf(v, "NAME"), notes = columnOf(v, "NOTES");
+    for (int row = 0; row < v.RecordCount(); ++row) {
+      BookAccount a;
+      a.id = integerOf(v.Value(row, id));
+      a.amount = floatOf(v.Value(row, amount));
+      a.currency = integerOf(v.Value(row, currency));
+      a.name = textOf(v.Value(row, name));
+      a.notes = textOf(v.Value(row, notes));
+      book.addAccount(std::move(a));
+    }
+  }
+  if (dm.AllFilters->RecordCount() > 0) book.homeCurrency = integerOf(dm.AllFilters->Value(0, columnOf(*dm.AllFilters, "BALANCE_CURRENCY")));
+
+  // The transactions through a view of their own, walked with one statement: the window's
+  // views keep their rows and current positions.
+  TKADaoTable view(*dm.Database, "ConvertTrans", "Transaction", TableSchema("Transaction").columns);
+  view.SetFilter(filterExpression);
+  view.SetFiltered(!filterExpression.empty());
+  enum Column : std::size_t {
+    cId, cFrom, cTo, cAmount, cCurrency, cRate, cOwn, cAdd, cDate, cRemind, cBalance, cNotes,
+    cReceipt, cBillable, cCleared, cCategory1, cCategory2, cCategory3, cCategory4,
+  };
+  const std::vector<std::string> fields = {
+      "ID", "ACC_FROM_ID", "ACC_TO_ID", "AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY",
+      "FADD", "DATE", "REMINDTYPE_ID", "BALANCETYPE_ID", "NOTES", "FRECEIPT", "FBILLABLE", "FCLEARED",
+      "CATEGORY1_ID", "CATEGORY2_ID", "CATEGORY3_ID", "CATEGORY4_ID"};
+  view.WalkRows(fields, [&](const ViewRow& row) {
+    Entry e;
+    e.id = row.asInteger(cId);
+    e.accFrom = row.asInteger(cFrom);
+    e.accTo = row.asInteger(cTo);
+    e.amount = row.asFloat(cAmount);
+    if (!std::isfinite(e.amount)) e.amount = 0.0;
+    e.currency = row.asInteger(cCurrency);
+    e.ownCurrency = row.asBoolean(cOwn);
+    e.ownRate = row.asFloat(cRate);
+    e.income = row.asBoolean(cAdd);
+    e.date = row.asFloat(cDate);
+    if (!std::isfinite(e.date)) e.date = 0.0;
+    e.remindType = row.asInteger(cRemind);
+    e.balanceType = row.asInteger(cBalance);
+    for (std::size_t i = 0; i < 4; ++i) e.category[i] = row.asInteger(cCategory1 + i);
+    e.receipt = row.asBoolean(cReceipt);
+    e.billable = row.asBoolean(cBillable);
+    e.cleared = row.asBoolean(cCleared);
+    const Variant notes = row.value(cNotes);
+    if (notes.kind() == Variant::Kind::Text) e.notes = text::cp1251ToUtf8(notes.text());
+    else if (!notes.isEmpty()) e.notes = notes.toText();
+    book.addEntry(std::move(e));
+  });
+  return book;
+}
+
+}  // namespace quillet::interchange

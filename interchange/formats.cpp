@@ -1,0 +1,68 @@
+#include "interchange/formats.h"
+
+#include <unordered_set>
+
+#include "interchange/textout.h"
+
+namespace quillet::interchange {
+namespace {
+
+struct FormatInfo {
+  Format format;
+  const char* name;
+};
+constexpr FormatInfo kFormats[] = {
+    {Format::Qif, "qif"}, {Format::Ofx, "ofx"}, {Format::Csv, "csv"}, {Format::Journal, "journal"}};
+
+}  // namespace
+
+const char* FormatName(Format format) { return kFormats[static_cast<int>(format)].name; }
+
+std::optional<Format> FormatFromName(std::string_view name) {
+  for (const FormatInfo& f : kFormats)
+    if (name == f.name) return f.format;
+  return std::nullopt;
+}
+
+std::string Write(const Book& book, Format format) {
+  switch (format) {
+    case Format::Qif: return WriteQif(book);
+    case Format::Ofx: return WriteOfx(book);
+    case Format::Csv: return WriteCsv(book);
+    case Format::Journal: return WriteJournal(book);
+  }
+  return {};
+}
+
+std::vector<std::vector<Side>> SidesByAccount(const Book& book) {
+  std::vector<std::vector<Side>> sides(book.accounts.size());
+  for (std::size_t i = 0; i < book.entries.size(); ++i) {
+    const Entry& e = book.entries[i];
+    const std::int64_t cents = CentsOf(e.amount);
+    const std::int64_t own = e.sides.flow == Flow::Income ? cents : -cents;
+    sides[book.accountIndex(e.sides.account)].push_back({i, own, false});
+    if (e.sides.flow == Flow::Transfer) sides[book.accountIndex(e.sides.other)].push_back({i, cents, true});
+  }
+  return sides;
+}
+
+std::vector<std::string> AccountNames(const Book& book, std::string (*mend)(std::string_view)) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> used;
+  for (const BookAccount& a : book.accounts) {
+    std::string name = mend(a.name);
+    if (name.empty()) name = "Account " + std::to_string(a.id);
+    if (used.count(name)) name += " (" + std::to_string(a.id) + ")";
+    used.insert(name);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+const std::string& PayeeOf(const Book& book, const Entry& entry, bool otherSide) {
+  if (entry.sides.flow == Flow::Transfer)
+    return book.account(otherSide ? entry.sides.account : entry.sides.other).name;
+  return book.categoryName(0, entry.category[0]);
+}
+
+}  // namespace quillet::interchange

@@ -1,0 +1,42 @@
+#pragma once
+// Small text pieces the four formats share: money in cents, dates, and names mended for
+// syntaxes that reserve some characters.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillet::interchange {
+
+// Money is written with two decimals: the stored amount rounded to the nearest cent (half
+// away from zero), kept as whole cents so that sums of the written texts are exact. Values
+// beyond ±10^13 (or not finite) are held at that bound.
+std::int64_t CentsOf(double amount);
+// "-12.50", "0.00"; never "-0.00".
+std::string CentsText(std::int64_t cents);
+
+// A rate as the handheld holds it (single precision), in its shortest exact form: "92.1".
+std::string RateText(double rate);
+
+// Day counts as calendar texts.
+std::string IsoDate(double day);      // 2002-08-09
+std::string IsoDateTime(double day);  // 2002-08-09T14:15:30
+std::string QifDate(double day);      // 09/08/2002 (day/month/year)
+std::string OfxDateTime(double day);  // 20020809141530
+
+// Line breaks (CR LF, LF or CR) become one blank each; other control characters blanks.
+std::string OneLine(std::string_view text);
+
+// Reserved characters become their full-width forms (U+FF1A for ":", U+FF3B/U+FF3D for
+// "[" "]", U+FF0F for "/"), which the handheld's code page cannot hold: the mending is
+// reversible. A QIF category or account name mends ":" "[" "]" "/" (category separator,
+// transfer brackets, class separator).
+std::string MendQifName(std::string_view name);
+// A journal account segment mends ":" (the separator), a tab or a second blank in a row
+// (two blanks end an account name) become U+2002 EN SPACE; leading and trailing blanks too.
+std::string MendJournalName(std::string_view name);
+
+std::string XmlEscaped(std::string_view text);
+// An RFC 4180 field: quoted when it holds a comma, a quote, CR or LF (quotes doubled).
+std::string CsvField(std::string_view text);
+
+}  // namespace quillet::interchange

@@ -1,0 +1,247 @@
+// The chart window's four kinds against values worked by hand, their tooltips, the sum line,
+// the empty states, the placement rule, and an offscreen render whose texts are neither cut
+// nor overlapping.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cstdio>
+#include <string>
+
+#include "chart_fixture.h"
+
+namespace quillet::app::testing {
+namespace {
+
+// 1 January 2024 is day 45292, 10 March 2024 day 45361.
+// 1: income 1000 USD into the bank (Salary), 15 Jan                        income 1000
+// 2: 30 EUR (rate 2) from the wallet (Food), 15 Jan                         expense 60
+// 3: 200 USD bank -> wallet, 10 Mar                                         transfer
+// 4: 10 EUR at own rate 1.5 from the wallet to a payee (99), Food, 10 Mar   expense 15
+// 5: 50 USD wallet -> bank marked income: two own accounts                  transfer
+// 6: 8 EUR at own rate 2.5 marked income, no account, Salary, 10 Mar        income 20
+// February has none. The panel's total adds every amount: 1345.
+constexpr const char* kRows =
+    "INSERT INTO Currency VALUES (1, 'USD', 1.0), (2, 'EUR', 2.0);"
+    "INSERT INTO Category1 VALUES (5, 'Food'), (6, 'Salary');"
+    "INSERT INTO Account VALUES (10, 0, 1, 1, 1, 'Wallet', NULL), (11, 0, 1, 1, 1, 'Bank', NULL);"
+    "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, CURRENCY_RATE, FOWNCURRENCY, FADD,"
+    " CATEGORY1_ID, DATE) VALUES"
+    " (1, 11, 0, 1000, 1, 0, 0, 1, 6, 45306), (2, 0, 10, 30, 2, 0, 0, 0, 5, 45306.5),"
+    " (3, 10, 11, 200, 1, 0, 0, 0, NULL, 45361), (4, 99, 10, 10, 2, 1.5, 1, 0, 5, 45361.2),"
+    " (5, 11, 10, 50, 1, 0, 0, 1, NULL, 45361.3), (6, NULL, NULL, 8, 2, 2.5, 1, 1, 6, 45361.4);";
+
+class ChartKindsTest : public ChartWindowTest {
+ protected:
+  ChartWindow& OpenIn(const QLocale& locale) {
+    text::applyEnglishMessages();
+    ChartWindow& w = Open();
+    w.setLocale(locale);
+    w.refresh();
+    return w;
+  }
+  // The texts drawn once the axes and series taken down have gone, as the event loop does.
+  static std::vector<ChartWindow::DrawnText> Texts(const ChartWindow& w) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.drawnTexts();
+  }
+  static const QLocale& English() {
+    static const QLocale l(QLocale::English, QLocale::UnitedStates);
+    return l;
+  }
+};
+
+TEST_F(ChartKindsTest, EachKindShowsItsHandWorkedValues) {
+  MakeStore(std::string(kRows) + "INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
+  Start();
+  ChartWindow& w = OpenIn(English());
+  const QStringList months = {"2024-01", "2024-02", "2024-03"};
+  const struct {
+    ChartKind kind;
+    ChartStyle style;
+    analysis::Grouping grouping;
+    QStringList labels;
+    std::vector<double> values;
+    std::size_t tip;
+    QStringList tipHas;
+  } cases[] = {
+      {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Category1, {"Food"}, {75}, 0,
+       {"Food", "75.00 USD", "2 transactions", "100.0 %"}},
+      {ChartKind::Income, ChartStyle::Bars, analysis::Grouping::Category1, {"Salary"}, {1020}, 0,
+       {"Salary", "1,020.00 USD", "2 transactions"}},
+      // Spending by account: the payments left the wallet; transfers are in no bar.
+      {ChartKind::Spending, ChartStyle::Donut, analysis::Grouping::AccountFrom, {"Wallet"}, {75}, 0,
+       {"Wallet", "75.00 USD", "100.0 %"}},
+      // Months in time order, February as 0.
+      {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Month, months, {60, 0, 15}, 1,
+       {"2024-02", "0.00 USD", "0 transactions"}},
+      {ChartKind::IncomeExpense, ChartStyle::Bars, analysis::Grouping::Category1, months, {1000, 0, 20}, 0,
+       {"2024-01", "Income: 1,000.00 USD", "Expense: 60.00 USD", "Net: 940.00 USD"}},
+      {ChartKind::Balance, ChartStyle::Bars, analysis::Grouping::Currency, months, {940, 940, 945}, 2,
+       {"2024-03", "Balance: 945.00 USD", "Net of the month: 5.00 USD"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + static_cast<int>(c.grouping));
+    w.setKind(c.kind);
+    w.setStyle(c.style);
+    w.setGrouping(c.grouping);
+    EXPECT_FALSE(w.chartIsEmpty());
+    EXPECT_EQ(w.axisLabels(), c.labels);
+    EXPECT_EQ(Values(w), c.values);
+    const QString tip = w.toolTipFor(c.tip);
+    for (const QString& part : c.tipHas) EXPECT_TRUE(tip.contains(part)) << tip.toStdString() << " / " << part.toStdString();
+  }
+  // The kinds over time read months whatever grouping is chosen, and keep the choice.
+  EXPECT_EQ(w.grouping(), analysis::Grouping::Month);
+  EXPECT_EQ(w.chosenGrouping(), analysis::Grouping::Currency);
+  EXPECT_FALSE(w.GroupingComboBox->isEnabled());
+  // Under the chart: the split, and the sum of the groups beside the panel's total.
+  const QString sum = w.sumLine();
+  for (const char* part : {"Income 1,020.00 USD", "expense 75.00 USD", "net 945.00 USD",
+                           "Sum of the groups 1,345.00 USD beside the panel's total 1,345.00 USD", "single precision"})
+    EXPECT_TRUE(sum.contains(QLatin1String(part))) << sum.toStdString() << " / " << part;
+  EXPECT_EQ(Form().Controls().TransactionsTotalEdit->text(), "1345.00");
+  EXPECT_EQ(ErrorCount(), 0u);
+}
+
+TEST_F(ChartKindsTest, EmptyStatesSayWhatToDoAndDrawNoAxes) {
+  // Right after an import no currency is chosen.
+  MakeStore(kRows);
+  Start();
+  ChartWindow& w = OpenIn(English());
+  EXPECT_TRUE(w.chartIsEmpty());
+  EXPECT_EQ(w.statusLine(), ChartsNoCurrencyText(Form().Controls().TransactionsTotalLabel->text()));
+  QString box = Form().Controls().TransactionsTotalLabel->text();
+  box.chop(1);  // the caption's colon
+  EXPECT_TRUE(w.statusLine().contains("\"" + box + "\"")) << w.statusLine().toStdString();
+  EXPECT_TRUE(Texts(w).empty());
+  EXPECT_TRUE(w.sumLine().isEmpty());
+  // Picking one draws the chart.
+  Pick(Form().Controls().TransactionsTotalCurrencyDBLookupComboBox, "USD");
+  Form().AccToDBCheckBoxClick();
+  EXPECT_FALSE(w.chartIsEmpty());
+  EXPECT_FALSE(Texts(w).empty());
+  // A filter that shows nothing clears the axes completely.
+  Pick(Form().Controls().AccToDBLookupComboBox, "Wallet");
+  Pick(Form().Controls().AccFromDBLookupComboBox, "Wallet");
+  Form().Controls().AccToDBCheckBox->setChecked(true);
+  Form().Controls().AccFromDBCheckBox->setChecked(true);
+  Form().AccToDBCheckBoxClick();
+  EXPECT_TRUE(w.chartIsEmpty());
+  EXPECT_EQ(w.statusLine(), ChartsEmptyText());
+  EXPECT_TRUE(Texts(w).empty());
+  EXPECT_TRUE(w.axisLabels().isEmpty());
+  // Transactions, but none of the kind: a transfer only.
+  Form().Controls().AccToDBCheckBox->setChecked(false);
+  Form().Controls().AccFromDBCheckBox->setChecked(false);
+  Pick(Form().Controls().AccFromDBLookupComboBox, "Bank");
+  Form().Controls().AccFromDBCheckBox->setChecked(true);
+  Form().AccToDBCheckBoxClick();
+  w.setKind(ChartKind::Income);
+  EXPECT_TRUE(w.chartIsEmpty());
+  EXPECT_TRUE(w.statusLine().contains("no income")) << w.statusLine().toStdString();
+  EXPECT_EQ(ErrorCount(), 0u);
+}
+
+TEST(ChartPlacement, BesideThenBelowThenClearOfTheFilterPanel) {
+  const QSize chart(760, 500);
+  const struct {
+    const char* what;
+    QRect screen, main, panel, expected;
+  } cases[] = {
+      {"wide screen: on the right", {0, 0, 1920, 1080}, {100, 100, 600, 430}, {110, 180, 200, 340},
+       {700, 100, 760, 500}},
+      // 340 pixels on each side: narrowed beside rather than over the main window.
+      {"centred on a wide screen: narrowed on the right", {0, 0, 1280, 1024}, {340, 297, 600, 430},
+       {350, 380, 200, 340}, {940, 297, 340, 500}},
+      {"tall screen: below", {0, 0, 1280, 1024}, {340, 50, 600, 430}, {350, 130, 200, 340}, {340, 480, 760, 500}},
+      // 1024x768, the main window centred: no room around it; the chart goes right of the
+      // panel, narrowed to the room there, level with the main window.
+      {"small screen: over the grid", {0, 0, 1024, 768}, {212, 169, 600, 430}, {212, 220, 200, 370},
+       {412, 169, 612, 500}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect at = ChartPlacement(c.screen, c.main, c.panel, chart, QSize(320, 240));
+    EXPECT_EQ(at, c.expected);
+    EXPECT_TRUE(c.screen.contains(at));
+    EXPECT_FALSE(at.intersects(c.panel));
+  }
+}
+
+// 50-character names, a large amount, many groups: every kind drawn at the default size
+// keeps each text whole, inside the chart, apart from the others.
+TEST_F(ChartKindsTest, NoTextIsCutOrOverlapsInAnyKind) {
+  std::string sql = "BEGIN; INSERT INTO Currency VALUES (1, 'USD', 1.0);"
+                    "INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);";
+  for (int i = 1; i <= 14; ++i) {
+    std::string name = "Category number " + std::to_string(i) + " with a long name";
+    name += std::string(50 - name.size(), 'x');
+    sql += "INSERT INTO Category1 VALUES (" + std::to_string(i) + ", '" + name + "');";
+    sql += "INSERT INTO Account VALUES (" + std::to_string(i) + ", 0, 1, 1, 1, '" + name + "', NULL);";
+  }
+  for (int i = 0; i < 60; ++i) {
+    const int c = 1 + i % 14;
+    sql += "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, FADD, CATEGORY1_ID, "
+           "DATE) VALUES (" + std::to_string(i) + ", " + (i % 3 == 0 ? std::to_string(c) : "0") + ", " +
+           (i % 3 == 0 ? "0" : std::to_string(c)) + ", " + std::to_string(i == 7 ? 15000000 : 100 + 37 * i) +
+           ", 1, 0, " + (i % 3 == 0 ? "1" : "0") + ", " + std::to_string(c) + ", " + std::to_string(45292 + 9 * i) + ");";
+  }
+  MakeStore(sql + "COMMIT;");
+  Start();
+  ChartWindow& w = OpenIn(QLocale(QLocale::Russian, QLocale::Russia));
+  const QRectF view(QPointF(0, 0), QSizeF(w.ChartView->viewport()->size()));
+  const struct {
+    ChartKind kind;
+    ChartStyle style;
+    analysis::Grouping grouping;
+  } cases[] = {
+      {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Category1},
+      {ChartKind::Income, ChartStyle::Bars, analysis::Grouping::AccountTo},
+      {ChartKind::Spending, ChartStyle::Donut, analysis::Grouping::Category1},
+      {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Month},
+      {ChartKind::IncomeExpense, ChartStyle::Bars, analysis::Grouping::Month},
+      {ChartKind::Balance, ChartStyle::Bars, analysis::Grouping::Month},
+  };
+  // Thousands apart, as the Russian locale groups them (a no-break space, read as a space).
+  const QRegularExpression grouping(QString::fromUtf8("\\d[ \u00A0\u202F]\\d{3}"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + static_cast<int>(c.style));
+    w.setKind(c.kind);
+    w.setStyle(c.style);
+    w.setGrouping(c.grouping);
+    ASSERT_FALSE(w.chartIsEmpty());
+    const auto texts = Texts(w);
+    if (qEnvironmentVariableIsSet("CHART_DEBUG"))
+      for (const auto& t : texts)
+        std::printf("%s @ %g,%g %gx%g\n", t.text.toUtf8().constData(), t.rect.x(), t.rect.y(), t.rect.width(), t.rect.height());
+    ASSERT_GE(texts.size(), 3u);
+    bool grouped = false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const auto& t = texts[i];
+      EXPECT_TRUE(view.contains(t.rect)) << t.text.toStdString();
+      EXPECT_FALSE(t.text.endsWith("...")) << "cut: " << t.text.toStdString();
+      EXPECT_FALSE(t.text.contains("15000000")) << "ungrouped: " << t.text.toStdString();
+      grouped = grouped || t.text.contains(grouping);
+      for (std::size_t j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(t.rect.adjusted(1, 1, -1, -1).intersects(texts[j].rect))
+            << t.text.toStdString() << " | " << texts[j].text.toStdString();
+    }
+    if (c.kind != ChartKind::Spending || c.style != ChartStyle::Donut) {
+      EXPECT_TRUE(grouped) << "amounts with the locale's grouping";
+    }
+  }
+  // A name too long for its room is elided in the middle; its tooltip has it whole.
+  w.setKind(ChartKind::Spending);
+  w.setStyle(ChartStyle::Bars);
+  w.setGrouping(analysis::Grouping::Category1);
+  const QString whole = w.axisLabels().front();
+  EXPECT_EQ(whole.size(), 50);
+  EXPECT_TRUE(w.toolTipFor(0).startsWith(whole));
+}
+
+}  // namespace
+}  // namespace quillet::app::testing
