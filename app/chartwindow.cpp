@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "analysis/unconverted.h"
 #include "app/charttexts.h"
 #include "app/dialogs.h"
 #include "app/settings.h"
@@ -263,6 +264,13 @@ QString ChartWindow::money(double value) const {
 }
 
 void ChartWindow::updateSumLine() {
+  // Transactions the total had to count as 0 for want of a rate are said here as under the
+  // panel's total, so a chart is never silently short.
+  TDM* dm = store_ ? store_() : nullptr;
+  const std::string unconverted =
+      totals_ && dm ? analysis::UnconvertedText(*dm, totals_->unconverted) : std::string();
+  NoteLabel->setText(QString::fromStdString(unconverted));
+  NoteLabel->setVisible(!unconverted.empty());
   if (!totals_ || empty_) {
     SumLabel->clear();
     SumLabel->hide();

@@ -142,8 +142,7 @@ class ChartWindow : public QWidget {
   QLabel* StatusLabel = nullptr;  // above the chart: why it is empty, what was exported
   QChartView* ChartView = nullptr;
   QLabel* SumLabel = nullptr;
-  // Under the sum line: free for a note on the reading (transactions the total could not
-  // convert); hidden while empty.
+  // Under the sum line: the transactions the total could not convert; hidden while none.
   QLabel* NoteLabel = nullptr;
 
  protected:

@@ -117,6 +117,31 @@ TEST_F(ChartKindsTest, EachKindShowsItsHandWorkedValues) {
   EXPECT_EQ(ErrorCount(), 0u);
 }
 
+// A transaction in a currency without a Currency row converts to 0 in the total and in the
+// groups; the chart says so under the sum, as the panel does, and the note goes once the
+// filter leaves that transaction out.
+TEST_F(ChartKindsTest, TransactionsWithoutARateAreNamedUnderTheChart) {
+  MakeStore(std::string(kRows) +
+            "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, CURRENCY_RATE,"
+            " FOWNCURRENCY, FADD, CATEGORY1_ID, DATE) VALUES (7, 0, 10, 40, 3, 0, 0, 0, 5, 45306.7);"
+            "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45307, 0);");
+  Start();
+  ChartWindow& w = OpenIn(English());
+  w.setKind(ChartKind::Spending);
+  w.setGrouping(analysis::Grouping::Category1);
+  EXPECT_EQ(Values(w), std::vector<double>{75}) << "the unconverted 40 adds nothing";
+  EXPECT_TRUE(w.NoteLabel->isVisibleTo(&w));
+  EXPECT_EQ(w.NoteLabel->text(), QString("1 transactions could not be converted: no rate for currency 3"));
+  // From 16 Jan on, transaction 7 (15 Jan) is no longer shown: the note goes.
+  {
+    const QSignalBlocker quiet(Form().Controls().FromDateDBCheckBox);
+    Form().Controls().FromDateDBCheckBox->setChecked(true);
+  }
+  Form().AccToDBCheckBoxClick();
+  EXPECT_FALSE(w.NoteLabel->isVisibleTo(&w));
+  EXPECT_TRUE(w.NoteLabel->text().isEmpty());
+}
+
 TEST_F(ChartKindsTest, EmptyStatesSayWhatToDoAndDrawNoAxes) {
   // Right after an import no currency is chosen.
   MakeStore(kRows);
