@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillet::app {
 
@@ -21,14 +22,17 @@ int HeaderFitWidth(const QHeaderView& header, const QString& title) {
   const QSize size = header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header);
   // Never less than the text and the style's margins, whatever the style reports.
   const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, &option, &header);
-  return std::max(size.width(), option.fontMetrics.horizontalAdvance(title) + 2 * margin);
+  const int text = static_cast<int>(std::ceil(QFontMetricsF(bold).horizontalAdvance(title))) + 1;
+  return std::max(size.width(), text + 2 * margin);
 }
 
-int CellFitWidth(const QTableView& view, const QString& text) {
+int CellFitWidth(const QTableView& view, const QString& value) {
   // An item view leaves the focus frame's margin and a pixel on each side of the text; the
   // grid line takes one more.
+  // The text is laid out in fractions of a pixel and cut with an ellipsis past the last one.
   const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-  return view.fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+  const int text = static_cast<int>(std::ceil(QFontMetricsF(view.font()).horizontalAdvance(value))) + 1;
+  return text + 2 * margin + 1;
 }
 
 QString FullDateTimeText(const Formats& formats) {

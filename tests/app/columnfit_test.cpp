@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -16,18 +16,20 @@
 namespace quillet::app::testing {
 namespace {
 
-// Room the header needs for a title: the text, bold as in a selected row, and the margins.
-int TitleRoom(const TKADaoDBGrid& grid, const QString& title) {
+// Whether a header section of this width shows a title whole: the text, bold as in a selected
+// row, laid out in fractions of a pixel, between the style's margins.
+bool TitleFits(const TKADaoDBGrid& grid, int width, const QString& title) {
   QFont bold = grid.horizontalHeader()->font();
   bold.setBold(true);
   const int margin = grid.horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin);
-  return QFontMetrics(bold).horizontalAdvance(title) + 2 * margin;
+  return width - 2 * margin >= QFontMetricsF(bold).horizontalAdvance(title);
 }
 
-// Room a cell needs for a text: the text and at least the focus frame's margins.
-int CellRoom(const TKADaoDBGrid& grid, const QString& text) {
-  const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid);
-  return grid.fontMetrics().horizontalAdvance(text) + 2 * margin;
+// Whether a cell of this width shows a text whole: an item view cuts the text with an ellipsis
+// past the focus frame's margin and a pixel on each side; the grid line takes one more.
+bool ValueFits(const TKADaoDBGrid& grid, int width, const QString& text) {
+  const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+  return width - 2 * margin - 1 >= QFontMetricsF(grid.font()).horizontalAdvance(text);
 }
 
 using ColumnFitTest = AppTest;
@@ -49,7 +51,7 @@ TEST_F(ColumnFitTest, EveryDesignedTitleFitsItsColumnInBothTextSets) {
                                    RussianText(name.constData(), TextRole::ColumnTitle, field.c_str()),
                                    grid->ColumnTitle(i)}) {
         if (title.isEmpty()) continue;
-        EXPECT_GE(width, TitleRoom(*grid, title)) << title.toStdString();
+        EXPECT_TRUE(TitleFits(*grid, width, title)) << title.toStdString() << " in " << width;
         ++checked;
       }
     }
@@ -62,7 +64,7 @@ TEST_F(ColumnFitTest, TheDateColumnShowsAFullDateAndTimeInTheUsersFormats) {
   TMainForm& f = Form();
   TKADaoDBGrid* grid = f.Controls().TransactionsKADaoDBGrid;
   const int width = grid->ColumnWidth(grid->ColumnIndex("DATE"));
-  EXPECT_GE(width, CellRoom(*grid, FullDateTimeText(f.formats())));
+  EXPECT_TRUE(ValueFits(*grid, width, FullDateTimeText(f.formats()))) << width;
   // Wider than the designed 48 points, which held a date only in the designed font.
   EXPECT_GT(width, grid->ScaledWidth(48));
   // The wide designed columns keep their scaled width.
@@ -86,10 +88,10 @@ TEST_F(ColumnFitTest, TheFullDateAndTimeTakesTheWidestFieldsOfEachFormat) {
     EXPECT_EQ(FullDateTimeText(c.formats), QString::fromUtf8(c.text));
     // A date-time column fits the text and the title; other kinds only their title.
     const int fit = ColumnFitWidth(grid, {QStringLiteral("Date/Time")}, FieldType::DateTime, c.formats);
-    EXPECT_GE(fit, CellRoom(grid, QString::fromUtf8(c.text)));
-    EXPECT_GE(fit, TitleRoom(grid, QStringLiteral("Date/Time")));
+    EXPECT_TRUE(ValueFits(grid, fit, QString::fromUtf8(c.text)));
+    EXPECT_TRUE(TitleFits(grid, fit, QStringLiteral("Date/Time")));
     const int title = ColumnFitWidth(grid, {QStringLiteral("Date/Time")}, FieldType::Text, c.formats);
-    EXPECT_GE(title, TitleRoom(grid, QStringLiteral("Date/Time")));
+    EXPECT_TRUE(TitleFits(grid, title, QStringLiteral("Date/Time")));
     EXPECT_LT(title, fit);
   }
 }
