@@ -35,16 +35,25 @@ int CellFitWidth(const QTableView& view, const QString& value) {
   return text + 2 * margin + 1;
 }
 
-QString FullDateTimeText(const Formats& formats) {
-  // 28 December 2000, 22:58:58, in days since 30 December 1899.
-  const double day = 36888.0 + (22 * 3600 + 58 * 60 + 58) / 86400.0;
-  return QString::fromStdString(ValueText(Variant::fromFloat(day), FieldType::DateTime, formats));
+QStringList DateTimeSamples(const Formats& formats) {
+  QStringList samples;
+  // 22 to 28 of each month of 2000 (days since 30 December 1899), in the morning and evening.
+  constexpr double kFirstOfMonth[12] = {36526, 36557, 36586, 36617, 36647, 36678,
+                                        36708, 36739, 36770, 36800, 36831, 36861};
+  for (double first : kFirstOfMonth)
+    for (int day = 21; day < 28; ++day)
+      for (int hour : {10, 22}) {
+        const double value = first + day + (hour * 3600 + 58 * 60 + 58) / 86400.0;
+        samples << QString::fromStdString(ValueText(Variant::fromFloat(value), FieldType::DateTime, formats));
+      }
+  return samples;
 }
 
 int ColumnFitWidth(const QTableView& view, const QStringList& titles, FieldType type, const Formats& formats) {
   int width = 0;
   for (const QString& title : titles) width = std::max(width, HeaderFitWidth(*view.horizontalHeader(), title));
-  if (type == FieldType::DateTime) width = std::max(width, CellFitWidth(view, FullDateTimeText(formats)));
+  if (type == FieldType::DateTime)
+    for (const QString& sample : DateTimeSamples(formats)) width = std::max(width, CellFitWidth(view, sample));
   return width;
 }
 

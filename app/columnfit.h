@@ -18,8 +18,10 @@ int HeaderFitWidth(const QHeaderView& header, const QString& title);
 // Width of a cell that shows text whole in the view's font.
 int CellFitWidth(const QTableView& view, const QString& text);
 
-// A date and time as wide as any in the user's formats: two-digit day, month and hours.
-QString FullDateTimeText(const Formats& formats);
+// Dates and times in the user's formats that between them take the widest form of every
+// field: each month and day of the week by name, two-digit day, month and hours, both halves
+// of the day.
+QStringList DateTimeSamples(const Formats& formats);
 
 // The least width that shows each of the titles (one per text set) and, for a date-time
 // column, a full date and time.

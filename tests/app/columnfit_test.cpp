@@ -59,40 +59,48 @@ TEST_F(ColumnFitTest, EveryDesignedTitleFitsItsColumnInBothTextSets) {
   EXPECT_GT(checked, 40);
 }
 
+// Every date and time of a leap year, in the morning and in the evening, in these formats.
+QStringList EveryDateTimeOfAYear(const Formats& formats) {
+  QStringList texts;
+  for (int day = 0; day < 366; ++day)  // 1 January 2000 is day 36526 since 30 December 1899
+    for (double time : {(10 * 3600 + 58 * 60 + 58) / 86400.0, (22 * 3600 + 58 * 60 + 58) / 86400.0})
+      texts << QString::fromStdString(ValueText(Variant::fromFloat(36526 + day + time), FieldType::DateTime, formats));
+  return texts;
+}
+
 TEST_F(ColumnFitTest, TheDateColumnShowsAFullDateAndTimeInTheUsersFormats) {
   Start();
   TMainForm& f = Form();
   TKADaoDBGrid* grid = f.Controls().TransactionsKADaoDBGrid;
   const int width = grid->ColumnWidth(grid->ColumnIndex("DATE"));
-  EXPECT_TRUE(ValueFits(*grid, width, FullDateTimeText(f.formats()))) << width;
+  for (const QString& text : EveryDateTimeOfAYear(f.formats()))
+    ASSERT_TRUE(ValueFits(*grid, width, text)) << text.toStdString() << " in " << width;
   // Wider than the designed 48 points, which held a date only in the designed font.
   EXPECT_GT(width, grid->ScaledWidth(48));
   // The wide designed columns keep their scaled width.
   EXPECT_EQ(grid->ColumnWidth(grid->ColumnIndex("NOTES")), grid->ScaledWidth(100));
 }
 
-TEST_F(ColumnFitTest, TheFullDateAndTimeTakesTheWidestFieldsOfEachFormat) {
-  struct Case {
-    Formats formats;
-    const char* text;
-  };
-  const Case cases[] = {
-      {{",", "dd.MM.yyyy", "H:mm:ss"}, "28.12.2000 22:58:58"},
-      {{".", "M/d/yy", "h:mm:ss AP"}, "12/28/00 10:58:58 PM"},
-      {{".", "yyyy-MM-dd", "HH:mm:ss"}, "2000-12-28 22:58:58"},
+TEST_F(ColumnFitTest, ADateTimeColumnFitsEveryDateAndTimeOfEachFormat) {
+  const Formats cases[] = {
+      {",", "dd.MM.yyyy", "H:mm:ss"},
+      {".", "M/d/yy", "h:mm:ss AP"},
+      {".", "d MMM yyyy", "HH:mm:ss"},
+      {".", "dddd, d MMMM yyyy", "h:mm:ss ap"},
   };
   Start();
   const TKADaoDBGrid& grid = *Form().Controls().TransactionsKADaoDBGrid;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(FullDateTimeText(c.formats), QString::fromUtf8(c.text));
-    // A date-time column fits the text and the title; other kinds only their title.
-    const int fit = ColumnFitWidth(grid, {QStringLiteral("Date/Time")}, FieldType::DateTime, c.formats);
-    EXPECT_TRUE(ValueFits(grid, fit, QString::fromUtf8(c.text)));
-    EXPECT_TRUE(TitleFits(grid, fit, QStringLiteral("Date/Time")));
-    const int title = ColumnFitWidth(grid, {QStringLiteral("Date/Time")}, FieldType::Text, c.formats);
-    EXPECT_TRUE(TitleFits(grid, title, QStringLiteral("Date/Time")));
-    EXPECT_LT(title, fit);
+  const QString title = QStringLiteral("Date/Time");
+  for (const Formats& formats : cases) {
+    SCOPED_TRACE(formats.shortDate + " " + formats.longTime);
+    // A date-time column fits its values and the title; other kinds only their title.
+    const int fit = ColumnFitWidth(grid, {title}, FieldType::DateTime, formats);
+    for (const QString& text : EveryDateTimeOfAYear(formats))
+      ASSERT_TRUE(ValueFits(grid, fit, text)) << text.toStdString() << " in " << fit;
+    EXPECT_TRUE(TitleFits(grid, fit, title));
+    const int titleOnly = ColumnFitWidth(grid, {title}, FieldType::Text, formats);
+    EXPECT_TRUE(TitleFits(grid, titleOnly, title));
+    EXPECT_LT(titleOnly, fit);
   }
 }
 
