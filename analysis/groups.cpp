@@ -179,6 +179,8 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
     ++result.transactions;
   });
   result.total = rate ? total : 0.0f;
+  if (rate) result.unconverted = conversion.unconverted();
+  else if (result.transactions > 0) result.unconverted = {result.transactions, {currency}};
 
   if (HasNaturalOrder(grouping)) {
     std::sort(result.groups.begin(), result.groups.end(), [](const Group& a, const Group& b) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/balancetotal.h"
+
 namespace quillet {
 class TDM;
 }
@@ -58,6 +60,8 @@ struct GroupTotals {
   // The single-precision total of the same rows, as BalanceTotalIn gives it.
   float total = 0.0f;
   std::size_t transactions = 0;
+  // Those of the rows that had no rate (analysis/unconverted.h says it).
+  Unconverted unconverted;
 };
 
 // The Transaction view's rows (its filter when on), in the given currency. When the

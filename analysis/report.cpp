@@ -165,7 +165,7 @@ std::string shownName(const TKADaoTable& list, const Variant& id) {
 }  // namespace
 
 void WriteStandaloneReport(ReportWriter& writer, TDM& dm, const FilterState& state, std::int32_t totalCurrency,
-                           const Formats& formats) {
+                           const Formats& formats, Unconverted* unconverted) {
   // Column titles: the designed ones, the category columns named by the custom names.
   std::vector<std::pair<std::string, std::string>> titles;
   for (const DesignedColumn& c : DesignedTransactionColumns()) titles.emplace_back(c.fieldName, c.title);
@@ -213,7 +213,7 @@ void WriteStandaloneReport(ReportWriter& writer, TDM& dm, const FilterState& sta
     return shownName(*lists[c], v);
   };
   source.footer = [&]() -> std::array<std::string, 3> {
-    return {kTotalCaption, TotalText(BalanceTotalIn(dm, totalCurrency)),
+    return {kTotalCaption, TotalText(BalanceTotalIn(dm, totalCurrency, unconverted)),
             shownName(*dm.Currency, Variant::fromInteger(totalCurrency))};
   };
   WriteReport(writer, *dm.Transaction, source, formats);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/filter.h"
+#include "store/balancetotal.h"
 #include "store/fieldtext.h"
 
 namespace quillet {
@@ -94,9 +95,10 @@ inline constexpr std::array<const char*, 3> kYesNoTexts = {"all", "no", "yes"};
 
 // The report as the window writes it with its designed columns and English texts, for the
 // given filter state (conditions on; values from the state) and total currency. Custom
-// category names title the category columns. Nothing is stored.
+// category names title the category columns. Nothing is stored. With unconverted, the
+// total's reading also tells which transactions it could not convert.
 void WriteStandaloneReport(ReportWriter& writer, TDM& dm, const FilterState& state, std::int32_t totalCurrency,
-                           const Formats& formats);
+                           const Formats& formats, Unconverted* unconverted = nullptr);
 
 // "%.2f" of a total.
 std::string TotalText(float total);

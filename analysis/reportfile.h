@@ -1,10 +1,13 @@
 #pragma once
-// The report's file, written the way the export writes its handheld files: into a private
-// temporary file beside the name, synced and renamed into place once complete. A symbolic
+// The report's file, written through the one atomic write: into a private temporary file
+// beside the name, synced and renamed into place once complete. A symbolic
 // link under the name is replaced, never followed; a write that fails leaves the old file
 // whole; a name that is neither a file nor a link (a folder, a FIFO) is refused at once.
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "fsutil/atomicfile.h"
 
 namespace quillet::analysis {
 
@@ -27,12 +30,8 @@ class ReportFile {
   const std::string& reason() const { return reason_; }
 
  private:
+  std::optional<AtomicFile> file_;
   std::FILE* stream_ = nullptr;
-  std::string temp_;
-  std::string path_;
-  std::string folder_;
-  unsigned mode_ = 0600;
-  bool committed_ = false;
   std::string reason_;
 };
 

@@ -180,6 +180,7 @@ void TMainForm::ImportButtonClick() {
   WindowExchangeUi ui(*this, [this] { RefreshLookupBoxes(); });
   (void)exchange::importFromFolder(*dm_, folder, ui);
   ui.showWarnings();
+  UpdateUndoCommand();
 }
 
 void TMainForm::ClearAllTablesClick() {
@@ -190,6 +191,7 @@ void TMainForm::ClearAllTablesClick() {
   WindowExchangeUi ui(*this, {});
   exchange::clearAllTables(*dm_, ui);
   ui.showWarnings();
+  UpdateUndoCommand();
 }
 
 void TMainForm::ExportButtonClick() {

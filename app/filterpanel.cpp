@@ -12,6 +12,7 @@
 #include "analysis/groups.h"
 #include "analysis/report.h"
 #include "analysis/reportfile.h"
+#include "analysis/unconverted.h"
 #include "app/chartwindow.h"
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
@@ -46,18 +47,38 @@ void TMainForm::AccToDBCheckBoxClick() {
       const int index = TransactionsKADaoDBGrid->ColumnIndex(c.fieldName);
       if (index >= 0) TransactionsKADaoDBGrid->SetColumnVisible(index, c.visible);
     }
+    Unconverted unconverted;
     if (ChartWindow1 && ChartWindow1->following()) {
       // One reading of the shown rows serves the total and the chart: the groups' pass adds
       // every converted amount in single precision exactly as BalanceTotal does.
       const analysis::GroupTotals totals = analysis::TotalsByGroup(
           *dm_, dm_->AllFiltersBALANCE_CURRENCY->AsInteger(), ChartWindow1->grouping());
       TransactionsTotalEdit->setText(QString::fromStdString(analysis::TotalText(totals.total)));
+      unconverted = totals.unconverted;
       ChartWindow1->showTotals(totals);
     } else {
-      TransactionsTotalEdit->setText(QString::fromStdString(analysis::TotalText(dm_->BalanceTotal())));
+      TransactionsTotalEdit->setText(QString::fromStdString(analysis::TotalText(dm_->BalanceTotal(&unconverted))));
     }
+    ShowUnconverted(QString::fromStdString(analysis::UnconvertedText(*dm_, unconverted)));
     emit FilterRefreshed();
   });
+}
+
+void TMainForm::ShowUnconverted(const QString& said) {
+  // The edit's own hint stays first; the saying follows it on a line of its own.
+  const QString tip = TransactionsTotalEdit->toolTip();
+  const qsizetype cut = tip.indexOf(u'\n');
+  const QString hint = cut < 0 ? tip : tip.left(cut);
+  const QString before = cut < 0 ? QString() : tip.mid(cut + 1);
+  TransactionsTotalEdit->setToolTip(said.isEmpty() ? hint : hint + u'\n' + said);
+  if (!said.isEmpty()) SetStatusText(said);
+  else if (!before.isEmpty() && StatusText() == before) SetStatusText(QString());  // no longer true
+}
+
+QString TMainForm::UnconvertedShown() const {
+  const QString tip = TransactionsTotalEdit->toolTip();
+  const qsizetype cut = tip.indexOf(u'\n');
+  return cut < 0 ? QString() : tip.mid(cut + 1);
 }
 
 void TMainForm::createReportSaveDialog() {
@@ -138,7 +159,10 @@ void TMainForm::Exportreport1Click() {
     refuse();
     return;
   }
-  SetStatusText(msg(text::MsgReportExported) + fileName + u'"');
+  // The total the report copied, and what it could not convert.
+  const QString unconvertedSaid = UnconvertedShown();
+  SetStatusText(msg(text::MsgReportExported) + fileName + u'"' +
+                (unconvertedSaid.isEmpty() ? QString() : QStringLiteral(". ") + unconvertedSaid));
 }
 
 // Every filter control is connected to the refresh where the panel is built.

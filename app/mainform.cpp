@@ -177,6 +177,8 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent)
   Language1Click();
   setWindowTitle(msg(text::MsgTitle));
   ApplicationTitle = windowTitle();
+  // After the Russian texts, so that its own text starts in the set in force.
+  wireUndo();
 
   ProbePalmDesktop();
 

@@ -86,6 +86,7 @@ struct MainFormControls {
   QAction* Exportreport1 = nullptr;
   QAction* Financeexport1 = nullptr;  // financeexport.cpp
   QAction* Language1 = nullptr;
+  QAction* Undolastimportorclear1 = nullptr;  // undocommand.cpp
   QAction* Exit1 = nullptr;
   QMenu* View1 = nullptr;
   QAction* Showalltables1 = nullptr;
@@ -262,6 +263,9 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   // Makes the first size, the smallest size and the centring those of the outer window, once,
   // as soon as the frame is known.
   void FitOuterSize();
+  // The undo command enabled while the open store has a previous copy; run after an import
+  // and a clear (undocommand.cpp).
+  void UpdateUndoCommand();
   // The next (step 1) or previous (-1) page that is shown, as Ctrl+Tab and Ctrl+Shift+Tab go.
   void StepPage(int step);
 
@@ -283,6 +287,8 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   void Charts1Click();
   // File > Export for finance programs (financeexport.cpp).
   void Financeexport1Click();
+  // The File menu's undo of the last import or clear (undocommand.cpp).
+  void Undolastimportorclear1Click();
 
   // ---- The filter panel and the report (filterpanel.cpp).
   // The filter refresh, run by every filter control and by the data module.
@@ -348,6 +354,11 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
 
   // ---- filter panel (filterpanel.cpp): signals beyond the bound controls'.
   void wireFilterPanel();
+  // The total's tooltip and the status bar say which transactions the total could not
+  // convert (empty: none; a saying no longer true leaves the status bar).
+  void ShowUnconverted(const QString& said);
+  // What the last refresh said of them; empty when none.
+  QString UnconvertedShown() const;
   // ReportSaveDialog, made when first shown, with its texts.
   void createReportSaveDialog();
 
@@ -359,6 +370,7 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   // when first shown.
   void wireFinanceExport();
   void createFinanceExportDialog();
+  void wireUndo();
 
   // Separators and panels that only lay out the controls.
   QAction* FileMenuSeparator1 = nullptr;

@@ -69,12 +69,13 @@ int main() {
   const std::string expression = analysis::FilterExpression(state);
 
   float viewTotal = 0;
+  Unconverted unconverted;  // counted in the total's reading, as the window does
   std::size_t shown = 0;
   const Formats formats;
   const auto& fields = dm->Transaction->Fields();
   const Timing refresh = timeRuns([&] {
     analysis::ApplyFilter(*dm->Transaction, analysis::FilterExpression(state));
-    viewTotal = dm->BalanceTotal();
+    viewTotal = dm->BalanceTotal(&unconverted);
     // The grid paints its first rows: every column's display text.
     const int rows = std::min(kGridRows, dm->Transaction->RecordCount());
     for (int r = 0; r < rows; ++r)
@@ -83,7 +84,7 @@ int main() {
   const int viewRows = dm->Transaction->RecordCount();
   // Where the time goes.
   const Timing setFilter = timeRuns([&] { analysis::ApplyFilter(*dm->Transaction, expression); });
-  const Timing total = timeRuns([&] { viewTotal = dm->BalanceTotal(); });
+  const Timing total = timeRuns([&] { viewTotal = dm->BalanceTotal(&unconverted); });
 
   sqlite3* db = dm->Database->handle();
   float bareTotal = 0;

@@ -8,6 +8,7 @@
 #include "analysis/filter.h"
 #include "analysis/report.h"
 #include "analysis/reportfile.h"
+#include "analysis/unconverted.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/groups_cmd.h"
@@ -112,6 +113,12 @@ analysis::FilterState FilterOf(const Parsed& args, const TDM& dm) {
 
 namespace {
 
+// The total's transactions without a rate, on standard error; the exit status stays.
+void tellUnconverted(TDM& dm, const Unconverted& unconverted) {
+  const std::string said = analysis::UnconvertedText(dm, unconverted);
+  if (!said.empty()) line(stderr, said);
+}
+
 int runAnalysis(const Parsed& args, bool isReport) {
   const AnalysisArgs a = read(args);
   if (a.split && !a.by) return usageError("--split needs --by GROUPING");
@@ -127,9 +134,11 @@ int runAnalysis(const Parsed& args, bool isReport) {
 
     if (!isReport) {
       if (a.by) (a.split ? printSplitBy : printTotalsBy)(dm, currency, *a.by);
-      const float total = BalanceTotalIn(dm, currency);
+      Unconverted unconverted;
+      const float total = BalanceTotalIn(dm, currency, &unconverted);
       const Variant name = dm.Currency->Lookup("ID", Variant::fromInteger(currency), "NAME");
       line(stdout, analysis::TotalText(total) + " " + text::cp1251ToUtf8(name.toText()));
+      tellUnconverted(dm, unconverted);
       return kExitOk;
     }
 
@@ -139,10 +148,11 @@ int runAnalysis(const Parsed& args, bool isReport) {
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExporting));
+    Unconverted unconverted;
     {
       analysis::ReportWriter writer(file.stream(),
                                     a.csv ? analysis::ReportLayout::CommaSeparated : analysis::ReportLayout::Text);
-      analysis::WriteStandaloneReport(writer, dm, state, currency, Formats{});
+      analysis::WriteStandaloneReport(writer, dm, state, currency, Formats{}, &unconverted);
     }
     // A report cut short (a full disk) is no report: the old file stays.
     if (!file.commit()) {
@@ -150,6 +160,7 @@ int runAnalysis(const Parsed& args, bool isReport) {
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExported) + *a.file + "\"");
+    tellUnconverted(dm, unconverted);
     return kExitOk;
   } catch (const std::exception& e) {
     line(stderr, e.what());

@@ -115,6 +115,7 @@ constexpr std::string_view kTotalSynopsis[] = {
 constexpr std::string_view kReportSynopsis[] = {"report FILE [--csv] [--db FILE] [--total-currency ID] [FILTER...]"};
 constexpr std::string_view kSampleSynopsis[] = {"sample FOLDER [--transactions N] [--seed S]"};
 constexpr std::string_view kConvertSynopsis[] = {"convert --to qif|ofx|csv|journal OUT [--db FILE] [FILTER...]"};
+constexpr std::string_view kRestoreSynopsis[] = {"restore [--db FILE]"};
 
 const Option* const kDumpOptions[] = {&kJson};
 const Option* const kExchangeOptions[] = {&kDb, &kUser};
@@ -123,6 +124,7 @@ constexpr auto kReportOptions = withFilters<3>({&kDb, &kCsv, &kTotalCurrency});
 const Option* const kSampleOptions[] = {&kTransactions, &kSeed};
 // convert's --to comes before the filter's and takes its dates too.
 constexpr auto kConvertOptions = withFilters<2>({&kDb, &kConvertTo});
+const Option* const kRestoreOptions[] = {&kDb};
 
 const Command kCommands[] = {
     {.name = "dump",
@@ -172,6 +174,13 @@ const Command kCommands[] = {
      .operand = {.name = "OUT", .noun = "output file", .required = true, .kind = ValueKind::File},
      .options = kConvertOptions,
      .run = runConvert},
+    {.name = "restore",
+     .synopsis = kRestoreSynopsis,
+     .summary = "undo the last import or clear: the store's previous copy (FILE.previous, kept by each "
+                "import and clear) takes the store's place, and the data it replaces becomes the previous "
+                "copy, so a second restore returns to it; without a copy it exits 2",
+     .options = kRestoreOptions,
+     .run = runRestore},
 };
 
 }  // namespace

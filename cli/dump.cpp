@@ -17,6 +17,7 @@
 
 #include "cli/format.h"
 #include "exchange/transfer.h"
+#include "fsutil/tempfolder.h"
 #include "pdb/container.h"
 #include "pdb/records.h"
 #include "store/datamodule.h"
@@ -50,12 +51,9 @@ struct FieldValue {
 // the store's program folder, so opening can never fall back to another store file.
 class RecordDecoder {
  public:
-  explicit RecordDecoder(int table) : table_(table) {
-    std::string pattern = (fs::temp_directory_path() / "quillet-dump-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot create a temporary folder in " + fs::temp_directory_path().string());
-    }
-    folder_ = pattern;
+  explicit RecordDecoder(int table) : table_(table), scratch_("quillet-dump-") {
+    if (scratch_.path().empty()) throw std::runtime_error("cannot create a temporary folder in " + SystemTempFolder());
+    folder_ = scratch_.path();
     dm_ = std::make_unique<TDM>(ui_, (folder_ / kStoreFileName).string(), folder_.string());
     dm_->DataModuleCreate();
     // One transaction for all rows.
@@ -63,9 +61,7 @@ class RecordDecoder {
   }
   ~RecordDecoder() {
     batch_.reset();
-    dm_.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    dm_.reset();  // the store is closed before its folder goes
   }
   RecordDecoder(const RecordDecoder&) = delete;
   RecordDecoder& operator=(const RecordDecoder&) = delete;
@@ -93,6 +89,7 @@ class RecordDecoder {
 
  private:
   int table_;
+  PrivateTempFolder scratch_;  // holds the store; removed last
   fs::path folder_;
   HeadlessStoreUi ui_;
   std::unique_ptr<TDM> dm_;

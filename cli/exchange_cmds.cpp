@@ -73,6 +73,7 @@ int runExchange(bool isImport, const Parsed& args) {
     else if (palmUser) failed = exchange::exportToInstallService(*store->dm, palm, palmUser->Name, ui);
     else failed = exchange::exportToFolder(*store->dm, *folder, std::nullopt, ui);
     if (failed > 0) status = kExitFailed;
+    if (isImport) TellKeptCopy(*store->dm);
   } catch (const std::exception& e) {
     line(stderr, e.what());
     status = kExitUsage;

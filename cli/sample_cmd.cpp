@@ -13,7 +13,7 @@
 #include "exchange/palmdesktop.h"
 #include "exchange/transfer.h"
 #include "store/datetime.h"
-#include "store/filelock.h"
+#include "fsutil/filelock.h"
 #include "text/codepage.h"
 
 namespace quillet::cli {
@@ -225,9 +225,9 @@ int runSample(const Parsed& args) {
     }
   }
   // The scratch store lives in a private folder that goes with everything in it.
-  exchange::PrivateTempFolder scratch("quillet-sample-");
+  PrivateTempFolder scratch("quillet-sample-");
   if (scratch.path().empty()) {
-    line(stderr, "quillet-cli: cannot make a scratch folder below " + exchange::SystemTempFolder());
+    line(stderr, "quillet-cli: cannot make a scratch folder below " + SystemTempFolder());
     return kExitUsage;
   }
   HeadlessStoreUi storeUi;

@@ -18,8 +18,8 @@ inline constexpr std::string_view kFilterHeading =
     "Filter (without any, the saved filter state applies; with any, only those given)";
 inline constexpr std::string_view kExitStatusText =
     "0 every file was read or written, 1 some file was not, 2 bad arguments, a store or file that "
-    "cannot be opened, no sync software or no such user (or an import that could not be saved: the "
-    "store keeps its previous data), 3 the work is saved but the store could not be compacted.";
+    "cannot be opened, no previous copy to restore, no sync software or no such user (or an import "
+    "that could not be saved: the store keeps its previous data), 3 the work is saved but the store could not be compacted.";
 
 // An option as the usage shows it: "--db FILE".
 std::string optionLabel(const Option& o);

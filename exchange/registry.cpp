@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "store/filelock.h"
+#include "fsutil/atomicfile.h"
 
 namespace quillet::exchange {
 namespace {
@@ -298,28 +298,10 @@ SettingsKey::Values SettingsKey::Parse(const std::string& text) {
 }
 
 void SettingsKey::Commit() const {
-  const std::string text = Serialize(values_);
-  std::string temp = folder_ + "/." + kFileName + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw SettingsError(std::string("Cannot write settings: ") + std::strerror(errno));
-  bool ok = ::fchmod(fd, 0600) == 0;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), file_.c_str()) == 0;
-  if (!ok) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw SettingsError(std::string("Cannot write settings: ") + std::strerror(err));
+  try {
+    WriteFileAtomically(file_, Serialize(values_), 0600);
+  } catch (const FileError& e) {
+    throw SettingsError(std::string("Cannot write settings: ") + std::strerror(e.errorNumber()));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fsutil/atomicfile.h"
 #include "interchange/book.h"
 
 namespace quillet::interchange {
@@ -40,31 +41,11 @@ void WriteOutput(const std::string& path, std::string_view bytes) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     throw OutputError("Cannot write " + path + ": not a regular file");
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".XXXXXX";
-  // A new name with mode 0600, which the file keeps: it holds the user's finances.
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) fail(path, errno);
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    fail(path, error);
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
+  // Mode 0600, also when replacing a file: it holds the user's finances.
+  try {
+    WriteFileAtomically(path, bytes, 0600);
+  } catch (const FileError& e) {
+    fail(path, e.errorNumber());
   }
 }
 

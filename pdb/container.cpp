@@ -9,9 +9,10 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <utility>
 
-#include "store/filelock.h"
+#include "fsutil/atomicfile.h"
 #include "text/reasons.h"
 
 namespace quillet::pdb {
@@ -282,52 +283,24 @@ std::vector<std::uint8_t>& outputBuffer() {
   return buffer;
 }
 
-// The file being written: a temporary file beside the target, buffered, synced and renamed
-// into place by commit() and removed on every other way out. The temporary file is locked
-// while it lives, so that the clean-up of an export's leftovers (files of a killed run)
-// never takes a file another program is writing.
+// The file being written, buffered, through the one atomic write: renamed into place by
+// commit() and removed on every other way out.
 class OutputFile {
  public:
   OutputFile() : buffer_(outputBuffer()) { buffer_.clear(); }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
-    buffer_.clear();
-  }
+  ~OutputFile() { buffer_.clear(); }
 
-  // False when no file can be created for the path.
+  // False (errno set) when no file can be created for the path.
   bool create(const std::string& path) {
-    struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-      g_createFailure = text::pick(S_ISDIR(st.st_mode) ? text::kReasonIsFolder : text::kReasonNotRegular);
+    try {
+      file_.emplace(path);
+    } catch (const FileError& e) {
+      g_createFailure = text::createReason(e.errorNumber());
+      errno = e.errorNumber();
       return false;
     }
-    mode_t mode;
-    if (exists) {
-      mode = st.st_mode & 07777;
-    } else {
-      mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    std::string::size_type slash = path.rfind('/');
-    folder_ = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string prefix = "." + base + ".";
-    removeDeadFiles(folder_, prefix, "");
-    std::string temp;
-    fd_ = createLockedPrivateFile(folder_, prefix, "", temp);
-    if (fd_ < 0) {
-      const int e = errno;
-      g_createFailure = text::pick(text::kReasonCannotCreate) + std::string(": ") + systemText(e);
-      return false;
-    }
-    tempPath_ = temp;
-    finalPath_ = path;
-    mode_ = mode;
     if (buffer_.capacity() < kOutputBufferSize) buffer_.reserve(kOutputBufferSize);
     return true;
   }
@@ -335,7 +308,7 @@ class OutputFile {
   void write(const std::uint8_t* data, std::size_t n) {
     if (buffer_.size() + n > kOutputBufferSize) flush();
     if (n >= kOutputBufferSize) {
-      writeAll(data, n);
+      file_->write(data, n);
     } else {
       buffer_.insert(buffer_.end(), data, data + n);
     }
@@ -343,42 +316,16 @@ class OutputFile {
 
   void commit() {
     flush();
-    // On disk before it takes the old file's place, so a power cut leaves one or the other.
-    if (::fsync(fd_) != 0) fail("writing", errno);
-    ::fchmod(fd_, mode_);  // private while written, the file's own mode once complete
-    int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) fail("writing", errno);
-    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) fail("renaming the finished file to", errno);
-    committed_ = true;
-    syncFolder(folder_);
+    file_->commit();
   }
 
  private:
   void flush() {
-    if (!buffer_.empty()) writeAll(buffer_.data(), buffer_.size());
+    if (!buffer_.empty()) file_->write(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
-  void writeAll(const std::uint8_t* data, std::size_t n) {
-    while (n > 0) {
-      ssize_t w = ::write(fd_, data, n);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        fail("writing", errno);
-      }
-      data += w;
-      n -= static_cast<std::size_t>(w);
-    }
-  }
-  [[noreturn]] void fail(const char* what, int err) const {
-    throw std::runtime_error(std::string(what) + " " + finalPath_ + " failed: " + systemText(err));
-  }
 
-  int fd_ = -1;
-  mode_t mode_ = 0600;
-  bool committed_ = false;
-  std::string folder_;
-  std::string tempPath_;
-  std::string finalPath_;
+  std::optional<AtomicFile> file_;
   std::vector<std::uint8_t>& buffer_;
 };
 

@@ -1,5 +1,6 @@
 #include "store/balancetotal.h"
 
+#include <algorithm>
 #include <string>
 
 #include "store/datamodule.h"
@@ -14,9 +15,17 @@ std::optional<float> TotalRate(const Variant& lookedUpRate) {
   return rate;
 }
 
-float BalanceTotalIn(TDM& dm, std::int32_t currency) {
+float BalanceTotalIn(TDM& dm, std::int32_t currency, Unconverted* unconverted) {
   const std::optional<float> rate = TotalRate(dm.Currency->Lookup("ID", Variant::fromInteger(currency), "RATE"));
-  if (!rate) return 0.0f;
+  if (!rate) {
+    // Every shown transaction converts to 0; the view knows how many it shows.
+    if (unconverted) {
+      *unconverted = {};
+      const std::size_t shown = static_cast<std::size_t>(std::max(0, dm.Transaction->RecordCount()));
+      if (shown > 0) *unconverted = {shown, {currency}};
+    }
+    return 0.0f;
+  }
 
   TKADaoTable& trans = *dm.BalanceTrans;
   // BalanceTrans has no bound controls: it stays in batch mode once switched.
@@ -42,9 +51,12 @@ float BalanceTotalIn(TDM& dm, std::int32_t currency) {
                        total.add(row.asFloat(0), row.asInteger(1), own, own ? row.asFloat(2) : 0.0,
                                  [&] { return row.asFloat(4); });
                      });
+  if (unconverted) *unconverted = total.unconverted();
   return total.total();
 }
 
-float TDM::BalanceTotal() { return BalanceTotalIn(*this, AllFiltersBALANCE_CURRENCY->AsInteger()); }
+float TDM::BalanceTotal(Unconverted* unconverted) {
+  return BalanceTotalIn(*this, AllFiltersBALANCE_CURRENCY->AsInteger(), unconverted);
+}
 
 }  // namespace quillet

@@ -2,8 +2,11 @@
 // The total of the shown transactions in one chosen currency, summed in single precision as
 // the handheld application sums it. The conversion is its own small class so that other
 // totals (sums by group) convert every transaction by the very same steps.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "store/variant.h"
 
@@ -18,6 +21,19 @@ inline constexpr double kMinimumTotalRate = 0.0001;
 // nothing when the lookup found no currency or R is not at least kMinimumTotalRate (a rate
 // stored as exactly 0.0001 is slightly less in single precision, so it counts nothing too).
 std::optional<float> TotalRate(const Variant& lookedUpRate);
+
+// Transactions a total converts to 0 for want of a rate: their currency has no row in
+// Currency or its rate is 0, or their own rate is 0 or empty; or every shown transaction when
+// the chosen currency has no usable rate.
+struct Unconverted {
+  std::size_t count = 0;
+  std::vector<std::int32_t> currencies;  // the currencies of those transactions, distinct, as met
+
+  void note(std::int32_t currency) {
+    ++count;
+    if (std::find(currencies.begin(), currencies.end(), currency) == currencies.end()) currencies.push_back(currency);
+  }
+};
 
 // Adds transactions, one at a time, to a single-precision total in the chosen currency B.
 // A transaction in B without an own rate adds its amount; one with an own rate adds
@@ -42,14 +58,23 @@ class CurrencyTotal {
   template <typename RateOf>
   double converted(double amount, std::int32_t currency, bool ownCurrency, double ownRate, RateOf&& rateOf) {
     if (currency == chosen_ && !ownCurrency) return amount;
-    if (ownCurrency) return ownRate * amount / static_cast<double>(rate_);
+    if (ownCurrency) {
+      if (ownRate == 0.0) unconverted_.note(currency);
+      return ownRate * amount / static_cast<double>(rate_);
+    }
     if (!cached_ || currency != cacheId_) {
-      cacheFactor_ = static_cast<float>(static_cast<double>(rateOf()) / static_cast<double>(rate_));
+      const double looked = static_cast<double>(rateOf());
+      cacheFactor_ = static_cast<float>(looked / static_cast<double>(rate_));
+      cacheNoRate_ = looked == 0.0;
       cacheId_ = currency;
       cached_ = true;
     }
+    if (cacheNoRate_) unconverted_.note(currency);
     return amount * static_cast<double>(cacheFactor_);
   }
+
+  // The transactions converted so far that had no rate (they converted to 0).
+  const Unconverted& unconverted() const { return unconverted_; }
 
   std::int32_t chosenCurrency() const { return chosen_; }
   float chosenRate() const { return rate_; }
@@ -64,12 +89,14 @@ class CurrencyTotal {
   bool cached_ = false;
   std::int32_t cacheId_ = -2;
   float cacheFactor_ = -123456789.0f;
+  bool cacheNoRate_ = false;  // the kept currency's rate is 0 or empty
+  Unconverted unconverted_;
 };
 
 // The total of the rows the Transaction view shows, in the given currency, read through
 // BalanceTrans in batch mode with the Transaction view's filter. 0 when the currency is
 // missing or its rate is too small. Raises the engine's error when BalanceTrans cannot be
-// re-read.
-float BalanceTotalIn(TDM& dm, std::int32_t currency);
+// re-read. With unconverted, also tells which transactions of the same reading had no rate.
+float BalanceTotalIn(TDM& dm, std::int32_t currency, Unconverted* unconverted = nullptr);
 
 }  // namespace quillet

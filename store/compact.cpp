@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "store/database.h"
-#include "store/filelock.h"
+#include "fsutil/atomicfile.h"
 #include "store/table.h"
 
 namespace quillet {
@@ -19,14 +20,6 @@ namespace fs = std::filesystem;
 void (*TKADaoDatabase::OnCompactionGap)(const std::string& storeFile) = nullptr;
 
 namespace {
-
-// The file itself when the name is a symbolic link: the copy must be made in its folder
-// and renamed over it, not over the link.
-std::string fileBehind(const std::string& path) {
-  std::error_code ec;
-  fs::path real = fs::canonical(path, ec);
-  return ec ? path : real.string();
-}
 
 [[noreturn]] void compactFailed(const std::string& file, const std::string& why) {
   throw CompactError("The data is saved; only the compaction of " + file + " failed: " + why);
@@ -78,18 +71,17 @@ void TKADaoDatabase::CloseAndCompact(bool keepLock) {
   // Work that was never committed is not the store's data.
   RollbackTransaction();
 
-  std::string copy;
-  const int fd = createLockedPrivateFile(folder, "mdb", "", copy);
-  if (fd < 0) {
-    const int e = errno;
+  // The copy is private from creation and locked, so that no clean-up takes it. Leftovers
+  // of a dead compaction are removed when the store opens, by their contents.
+  std::optional<AtomicFile> copy;
+  try {
+    copy.emplace(target, AtomicFile::Options{.mode = st.st_mode & 07777, .prefix = "mdb", .removeLeftovers = false});
+  } catch (const FileError& e) {
     closeAll();
-    compactFailed(target, "cannot create a temporary file in " + folder + ": " + std::strerror(e));
+    compactFailed(target, "cannot create a temporary file in " + folder + ": " + std::strerror(e.errorNumber()));
   }
-  FileLock copyLock;
-  copyLock.adopt(fd);
   auto fail = [&](const std::string& why) {
-    if (copyLock.names(copy)) ::unlink(copy.c_str());
-    copyLock.release();
+    copy.reset();  // removes the copy
     closeAll();
     compactFailed(target, why);
   };
@@ -101,18 +93,25 @@ void TKADaoDatabase::CloseAndCompact(bool keepLock) {
     if (sqlite3_prepare_v2(db_, "VACUUM INTO ?1;", -1, &raw, nullptr) != SQLITE_OK) fail(sqlite3_errmsg(db_));
     Statement vacuum;
     vacuum.adopt(raw);
-    sqlite3_bind_text(vacuum.get(), 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(vacuum.get(), 1, copy->temporaryPath().c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(vacuum.get()) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
   }
   // The copy must be on disk before it takes the original's place.
-  if (::fsync(fd) != 0) fail(std::string("cannot write the compacted copy: ") + std::strerror(errno));
-  ::fchmod(fd, st.st_mode & 07777);
+  try {
+    copy->sync();
+  } catch (const FileError& e) {
+    fail(std::string("cannot write the compacted copy: ") + std::strerror(e.errorNumber()));
+  }
 
   closeConnection();
   if (OnCompactionGap) OnCompactionGap(target);
-  if (!copyLock.names(copy)) fail("the compacted copy " + copy + " was removed");
-  if (::rename(copy.c_str(), target.c_str()) != 0)
-    fail("cannot replace the file by its compacted copy: " + std::string(std::strerror(errno)));
+  if (!copy->intact()) fail("the compacted copy " + copy->temporaryPath() + " was removed");
+  FileLock copyLock;
+  try {
+    copyLock = copy->commit();
+  } catch (const FileError& e) {
+    fail("cannot replace the file by its compacted copy: " + std::string(std::strerror(e.errorNumber())));
+  }
   // The engine keeps its journal beside the file between transactions while it holds the
   // file; one left by a killed run (committed, so not needed for recovery) belonged to the
   // file just replaced and would stay for ever.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "store/previous.h"
 #include "store/schema.h"
 #include "store/table.h"
 
@@ -93,10 +94,6 @@ void execOn(sqlite3* db, const std::string& sql) {
   }
 }
 
-std::string lockedMessage(const std::string& path) {
-  return "database is locked: another program is using the store " + path;
-}
-
 // The engine's files begin with this; an empty file is a copy that was never written, and
 // one that begins with zeros is a copy whose first page was not written yet.
 bool acceptCopy(const unsigned char* head, long length) {
@@ -125,6 +122,10 @@ struct Connection {
 };
 
 }  // namespace
+
+std::string LockedStoreMessage(const std::string& path) {
+  return "database is locked: another program is using the store " + path;
+}
 
 TKADaoDatabase::TKADaoDatabase() = default;
 
@@ -178,6 +179,8 @@ void TKADaoDatabase::SetActive(bool active) {
 
   const std::string path = resolvePath();
   if (path.empty()) throw StoreError("No database file name given");
+  // Before the store file is looked at: a killed swap's leftover goes back first.
+  RecoverInterruptedRestore(path, ReadOnly);
   bool created = false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
@@ -204,7 +207,7 @@ void TKADaoDatabase::SetActive(bool active) {
       case FileLock::Result::Locked:
         break;
       case FileLock::Result::Busy:
-        throw StoreError(lockedMessage(path));
+        throw StoreError(LockedStoreMessage(path));
       case FileLock::Result::NotRegular:
         throw StoreError("unable to open database file: " + path + " is not a regular file");
       case FileLock::Result::Failed:
@@ -259,7 +262,7 @@ void TKADaoDatabase::SetActive(bool active) {
                               : "BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master; COMMIT;");
       } catch (const StoreError&) {
         if (sqlite3_errcode(c.db) == SQLITE_BUSY || sqlite3_errcode(c.db) == SQLITE_LOCKED)
-          throw StoreError(lockedMessage(path));
+          throw StoreError(LockedStoreMessage(path));
         throw;
       }
     } else {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/filelock.h"
+#include "fsutil/filelock.h"
 #include "store/variant.h"
 
 struct sqlite3;
@@ -13,6 +13,10 @@ struct sqlite3_stmt;
 namespace quillet {
 
 class TKADaoTable;
+class PendingCopy;
+
+// "database is locked: another program is using the store PATH"
+std::string LockedStoreMessage(const std::string& path);
 
 // The store's data is saved, but compacting the file failed; the file is left as it was.
 class CompactError : public StoreError {
@@ -106,6 +110,18 @@ class TKADaoDatabase {
   // Called during compaction after the engine has let go of the store and before the copy
   // replaces it (tests use it to try the store from a second program at that moment).
   static void (*OnCompactionGap)(const std::string& storeFile);
+
+  // ---- The previous copy (store/previous.cpp, store/previous.h).
+  // Copies the open store as it stands into a private temporary file beside it (no
+  // transaction may be open). Raises StoreError; nothing is changed then.
+  std::unique_ptr<PendingCopy> CopyForPrevious();
+  // Closes the open store, keeping its lock, and swaps its file with the previous copy;
+  // the caller opens it again. The copy is checked before anything changes. Raises
+  // NoPreviousCopy or StoreError with both files as they were (the store then stays open
+  // when the failure came before the close).
+  void SwapWithPrevious();
+  // Called after each of the swap's three steps (tests stop the process there).
+  static void (*OnSwapStep)(int step);
 
   sqlite3* handle() const { return db_; }
   // Raises StoreError with the engine's message for a failed call.

@@ -167,6 +167,29 @@ void TDM::Reopen() {
   if (compaction) std::rethrow_exception(compaction);
 }
 
+PreviousCopyInfo TDM::RestorePrevious() {
+  if (!Database->Active() || !opened_) throw StoreError("Database is not open");
+  PreviousCopyInfo copy = ReadPreviousCopy(Database->Database);
+  if (!Database->IsReadOnly()) SaveFilterState();
+  StoreBusy = true;
+  opened_ = false;
+  try {
+    Database->SwapWithPrevious();
+  } catch (...) {
+    // Both files are as they were: the store is opened again if the swap had closed it.
+    if (Database->Active()) {
+      opened_ = true;
+      StoreBusy = false;
+    } else {
+      DataModuleCreate();
+    }
+    throw;
+  }
+  KeptCopy.reset();
+  DataModuleCreate();
+  return copy;
+}
+
 void TDM::SaveFilterState() {
   AllFilters->Edit();
   AllFiltersFRECEIPT->SetAsInteger(ui_->yesNoIndex(0));
@@ -200,6 +223,7 @@ void throwIfTransactionLost(const TKADaoDatabase& db, const char* table) {
 }  // namespace
 
 void TDM::EmptyAllTables() {
+  std::unique_ptr<PendingCopy> copy = Database->CopyForPrevious();
   // One transaction for the ten deletions: one write to disk instead of ten. A table that
   // cannot be emptied keeps its rows; the others are emptied all the same, unless the
   // engine gave the whole transaction up, which keeps every row.
@@ -213,12 +237,25 @@ void TDM::EmptyAllTables() {
     RollbackReplaceAll();
     throw;
   }
-  Database->CommitTransaction();
+  try {
+    const PreviousCopyInfo kept = copy->keep();
+    Database->CommitTransaction();
+    KeptCopy = kept;
+  } catch (...) {
+    Database->RollbackTransaction();
+    throw;
+  }
   Reopen();
 }
 
 void TDM::BeginReplaceAll() {
-  Database->BeginTransaction();
+  pendingCopy_ = Database->CopyForPrevious();
+  try {
+    Database->BeginTransaction();
+  } catch (...) {
+    pendingCopy_.reset();
+    throw;
+  }
   try {
     // Every deletion is checked at once: one that fails, or an engine that gave the
     // transaction up, leaves every table with every row.
@@ -241,7 +278,11 @@ void TDM::BeginReplaceAll() {
 
 void TDM::CommitReplaceAll() {
   try {
+    std::optional<PreviousCopyInfo> kept;
+    if (pendingCopy_) kept = pendingCopy_->keep();
+    pendingCopy_.reset();
     Database->CommitTransaction();
+    if (kept) KeptCopy = kept;
   } catch (...) {
     RollbackReplaceAll();
     throw;
@@ -249,6 +290,7 @@ void TDM::CommitReplaceAll() {
 }
 
 void TDM::RollbackReplaceAll() noexcept {
+  pendingCopy_.reset();
   Database->RollbackTransaction();
   for (int i = 0; i < 10; ++i) {
     try {

@@ -2,9 +2,11 @@
 // The data module: the store's connection, its twelve views with their data sources and
 // named field objects, and the whole-store operations used by import and export.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "store/database.h"
+#include "store/previous.h"
 #include "store/schema.h"
 #include "store/table.h"
 
@@ -43,6 +45,7 @@ class HeadlessStoreUi : public StoreUi {
 };
 
 class TDM;
+struct Unconverted;
 // The one data module of the process, set while a TDM exists.
 extern TDM* DM;
 
@@ -71,13 +74,17 @@ class TDM {
   void ApplyCustomNames();
   // Deletes every row of the ten data tables in one transaction, then closes, compacts and
   // reopens the store without letting it go in between. A failed compaction still
-  // reopens the store and then raises CompactError.
+  // reopens the store and then raises CompactError. The store as it was is kept as the
+  // previous copy first (a copy that cannot be made raises StoreError; nothing is emptied).
   void EmptyAllTables();
   // The import's replacement of the data as one unit: BeginReplaceAll starts a transaction
   // and deletes every row of the ten data tables inside it (the data views are re-read,
   // empty); the rows appended after it join the same transaction. CommitReplaceAll commits
   // it; a commit the engine refuses or that it rolled back by itself raises StoreError with
   // the old data in place. RollbackReplaceAll puts the old data back and re-reads the views.
+  // The store as it was is copied before the transaction begins and takes the previous
+  // copy's name just before the commit (a copy that cannot be made or kept raises
+  // StoreError with the old data in place); a rollback drops it.
   void BeginReplaceAll();
   void CommitReplaceAll();
   void RollbackReplaceAll() noexcept;
@@ -88,8 +95,18 @@ class TDM {
   void BatchModeOn();
   void BatchModeOff();
   // The total of the transactions the Transaction view shows, in the currency BALANCE_CURRENCY
-  // of the filter row names (store/balancetotal.h).
-  float BalanceTotal();
+  // of the filter row names (store/balancetotal.h); with unconverted, the transactions of
+  // the same reading that had no rate.
+  float BalanceTotal(Unconverted* unconverted = nullptr);
+
+  // ---- The previous copy (store/previous.h).
+  // Set when the last import or clear kept the store as it was; cleared by a restore.
+  std::optional<PreviousCopyInfo> KeptCopy;
+  // Swaps the store with its previous copy and opens it again (custom names, yes/no lists
+  // and the filter refresh, as at start). The filter state is saved into the store first,
+  // so a second restore returns to it. Returns the copy as it was before the swap. Raises
+  // NoPreviousCopy or StoreError with both files as they were and the store open.
+  PreviousCopyInfo RestorePrevious();
 
   StoreUi& ui() const { return *ui_; }
   // The ten data views in their fixed order (index 0..9).
@@ -135,6 +152,7 @@ class TDM {
  private:
   StoreUi* ui_;
   bool opened_ = false;
+  std::unique_ptr<PendingCopy> pendingCopy_;  // between BeginReplaceAll and its end
 };
 
 // Batch mode for the length of a scope; switched off on every path, errors included.

@@ -148,7 +148,6 @@ void TKADaoTable::ensureRows() const {
   if (firstPending_) {
     firstPending_ = false;
     current_ = rowids_.empty() ? -1 : 0;
-    bof_ = true;
     eof_ = rowids_.empty();
   }
 }
@@ -321,7 +320,7 @@ void TKADaoTable::closeDataset(bool notify) {
   rowsKnown_ = false;
   firstPending_ = false;
   current_ = -1;
-  eof_ = bof_ = true;
+  eof_ = true;
   rowidStmt_ = Statement();
   blockStmt_ = Statement();
   insertStmt_ = Statement();
@@ -350,7 +349,6 @@ void TKADaoTable::First() {
     firstPending_ = true;  // settled when the rows are read
     return;
   }
-  bof_ = true;
   eof_ = IsEmpty();
   moveTo(IsEmpty() ? -1 : 0);
 }
@@ -360,7 +358,6 @@ void TKADaoTable::Next() {
   browseMode();
   ensureRows();
   if (current_ + 1 < rowCount()) {
-    bof_ = false;
     eof_ = false;
     moveTo(current_ + 1);
   } else {
@@ -374,10 +371,7 @@ void TKADaoTable::Prior() {
   ensureRows();
   if (current_ > 0) {
     eof_ = false;
-    bof_ = false;
     moveTo(current_ - 1);
-  } else {
-    bof_ = true;
   }
 }
 
@@ -386,7 +380,6 @@ void TKADaoTable::Last() {
   browseMode();
   ensureRows();
   eof_ = true;
-  bof_ = IsEmpty();
   moveTo(rowCount() - 1);
 }
 
@@ -396,7 +389,6 @@ void TKADaoTable::SetRecNo(int row) {
   ensureRows();
   if (IsEmpty()) return;
   row = std::clamp(row, 0, rowCount() - 1);
-  bof_ = row == 0;
   eof_ = false;
   if (row != current_) moveTo(row);
 }
@@ -508,7 +500,7 @@ void TKADaoTable::Post() {
     modified_ = false;
     invalidateIndex();
     current_ = row;
-    eof_ = bof_ = false;
+    eof_ = false;
     tell([row](DataSourceListener& l) { l.rowInserted(row); });
     moveTo(row);
     return;

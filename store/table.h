@@ -224,10 +224,6 @@ class TKADaoTable {
     ensureRows();
     return eof_;
   }
-  bool Bof() const {
-    ensureRows();
-    return bof_;
-  }
   bool IsEmpty() const { return rowCount() == 0; }
   int RecordCount() const { return rowCount(); }
 
@@ -347,7 +343,6 @@ class TKADaoTable {
   mutable std::vector<std::unique_ptr<Block>> blocks_;
   mutable int current_ = -1;
   mutable bool eof_ = true;
-  mutable bool bof_ = true;
   Statement rowidStmt_;
   Statement blockStmt_;
 

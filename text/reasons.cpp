@@ -14,6 +14,12 @@ constexpr Bilingual kQuota{"the disk quota is exceeded", "превышена д�
 
 }  // namespace
 
+std::string createReason(int errorNumber) {
+  if (errorNumber == EISDIR) return pick(kReasonIsFolder);
+  if (errorNumber == EINVAL) return pick(kReasonNotRegular);
+  return std::string(pick(kReasonCannotCreate)) + ": " + systemReason(errorNumber);
+}
+
 std::string systemReason(int errorNumber) {
   switch (errorNumber) {
     case ENOENT:

@@ -22,6 +22,9 @@ inline constexpr Bilingual kReasonUnknown{"unknown error", "неизвестна
 // The reason of a failed system call: the common ones from the pairs above and below, others
 // in the system's own words.
 std::string systemReason(int errorNumber);
+// Why no file could be made under a name: "is a folder" (EISDIR), "not a regular file"
+// (EINVAL: a FIFO or a device stands there), else the file cannot be created, and why.
+std::string createReason(int errorNumber);
 
 // Fills "%s" (once, the first) with the argument: a pair's text with a path or name in it.
 std::string fill(const Bilingual& pattern, const std::string& argument);

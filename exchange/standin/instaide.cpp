@@ -12,6 +12,7 @@
 
 #include "exchange/palmdesktop_abi.h"
 #include "exchange/standin/users.h"
+#include "fsutil/atomicfile.h"
 
 namespace {
 
@@ -21,18 +22,7 @@ bool makeFolder(const std::string& path) {
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Copies under a temporary name, then renames into place: a reader never sees half a file.
+// Copies through the one atomic write: a reader never sees half a file.
 bool copyFile(const std::string& from, const std::string& folder, const std::string& name) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
@@ -41,29 +31,22 @@ bool copyFile(const std::string& from, const std::string& folder, const std::str
     ::close(in);
     return false;
   }
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  const int out = ::mkstemp(temp.data());
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
   bool ok = true;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    if (!writeAll(out, buffer, static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
+  try {
+    quillet::AtomicFile out(folder + "/" + name, source.st_mode & 0777);  // the copy keeps the file's own mode
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      out.write(buffer, static_cast<std::size_t>(n));
     }
+    if (ok) out.commit();
+  } catch (const quillet::FileError&) {
+    ok = false;
   }
-  ok = ::fchmod(out, source.st_mode & 0777) == 0 && ok;  // the copy keeps the file's own mode
-  ok = (::close(out) == 0) && ok;
   ::close(in);
-  ok = ok && ::rename(temp.c_str(), (folder + "/" + name).c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
   return ok;
 }
 

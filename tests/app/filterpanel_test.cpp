@@ -484,5 +484,34 @@ TEST_F(ReportTest, DesignedColumnsMatchTheStandaloneTable) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(yesNo[i].toStdString(), analysis::kYesNoTexts[static_cast<std::size_t>(i)]);
 }
 
+
+// A transaction whose currency has no rate adds 0 to the total: the total's hint and the
+// status bar say how many and which currency, the saying leaves when it is no longer true,
+// and the report's status after writing names it.
+TEST_F(ReportTest, TheTotalSaysWhatItCouldNotConvert) {
+  TMainForm& f = StartWith(Rows() + "UPDATE Currency SET RATE = 0 WHERE ID = 2;");
+  const QString said = QString::fromUtf8("Не удалось пересчитать транзакций: 1; нет курса для EUR");
+  const QString hint = f.Controls().TransactionsTotalEdit->toolTip().section(u'\n', 0, 0);
+  EXPECT_FALSE(hint.isEmpty());
+  EXPECT_EQ(Total(), "105.00");  // 100 + 50 x 0 + 10 x 0.5
+  EXPECT_EQ(f.StatusText(), said);
+  EXPECT_EQ(f.Controls().TransactionsTotalEdit->toolTip(), hint + u'\n' + said);
+
+  Pick(f.Controls().AccToDBLookupComboBox, kBankText);
+  f.Controls().AccToDBCheckBox->click();  // only the own-rate transaction
+  EXPECT_EQ(Total(), "5.00");
+  EXPECT_EQ(f.Controls().TransactionsTotalEdit->toolTip(), hint);
+  EXPECT_EQ(f.StatusText(), "");
+  f.Controls().AccToDBCheckBox->click();
+  EXPECT_EQ(f.StatusText(), said);
+
+  const std::string path = home_->file("report.txt");
+  Answer(path, 0);
+  f.Controls().Exportreport1->trigger();
+  ASSERT_TRUE(ErrorsShown().empty());
+  EXPECT_TRUE(f.StatusText().startsWith(Msg(text::MsgReportExported) + QString::fromStdString(path) + u'"'));
+  EXPECT_TRUE(f.StatusText().endsWith(u'"' + QStringLiteral(". ") + said)) << f.StatusText().toStdString();
+}
+
 }  // namespace
 }  // namespace quillet::app::testing

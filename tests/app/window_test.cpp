@@ -134,6 +134,7 @@ TEST_F(WindowTest, TheMenuHasItsItemsShortcutsAndChecks) {
       {f.Controls().File1, "Exportreport1", false, "Alt+E", -1},
       {f.Controls().File1, "Financeexport1", false, "", -1},
       {f.Controls().File1, "Language1", false, "Alt+G", -1},
+      {f.Controls().File1, "Undolastimportorclear1", false, "", -1},
       {f.Controls().File1, "FileMenuSeparator1", true, "", -1},
       {f.Controls().File1, "Exit1", false, "Alt+X", -1},
       {f.Controls().View1, "Showalltables1", false, "Alt+T", 0},
@@ -169,6 +170,8 @@ TEST_F(WindowTest, TheMenuHasItsItemsShortcutsAndChecks) {
     } else if (a == f.Controls().Financeexport1) {
       emit f.Controls().File1->aboutToShow();  // its text is taken when the menu opens
       EXPECT_EQ(a->text(), QString::fromUtf8("Выгрузить для финансовых программ…"));
+    } else if (a == f.Controls().Undolastimportorclear1) {
+      EXPECT_EQ(a->text(), QString::fromUtf8("О&тменить последний импорт или очистку"));  // its own pair
     } else if (!i.separator) {
       EXPECT_EQ(a->text(), RussianText(i.name, TextRole::Caption));
       EXPECT_TRUE(a->text().contains(u'&'));

@@ -107,7 +107,8 @@ TEST_F(CliAnalysisTest, TotalWithFilterOptions) {
     const Result r = runReadOnly(args);
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    // A currency without a rate converts nothing, and says so.
+    EXPECT_EQ(r.err, c.args[1] == "9" ? "3 transactions could not be converted: no rate for currency 9\n" : "");
   }
 }
 
@@ -266,6 +267,36 @@ TEST_F(CliAnalysisTest, AMissingStoreIsNotCreated) {
   EXPECT_EQ(r.exit, 2);
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(home.file("data/KorvellInc/QuilletDesktop/Quillet.mdb")));
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A transaction whose currency has no rate: total and report say so on standard error, and
+// their exit status and output stay as they were.
+TEST_F(CliAnalysisTest, TransactionsWithoutARateAreToldOnStandardError) {
+  const Result before = runReadOnly({"total", "--all", "--total-currency", "1"});
+  EXPECT_EQ(before.err, "");
+  sql("UPDATE Currency SET RATE = 0 WHERE ID = 2;");
+  // 100 USD, 50 EUR at rate 0 (0), 10 EUR with its own rate 0.5 (5).
+  const Result total = runReadOnly({"total", "--all", "--total-currency", "1"});
+  EXPECT_EQ(total.exit, 0);
+  EXPECT_EQ(total.out, "105.00 USD\n");
+  EXPECT_EQ(total.err, "1 transactions could not be converted: no rate for EUR\n");
+
+  const std::string file = home.file("report.txt");
+  const Result report = runReadOnly({"report", file, "--all", "--total-currency", "1"});
+  EXPECT_EQ(report.exit, 0);
+  EXPECT_EQ(report.err, "1 transactions could not be converted: no rate for EUR\n");
+  EXPECT_NE(readText(file).find("Total balance: 105.00 USD"), std::string::npos);
+
+  // A total currency without a row: every shown transaction.
+  const Result none = runReadOnly({"total", "--all", "--total-currency", "9"});
+  EXPECT_EQ(none.exit, 0);
+  EXPECT_EQ(none.err, "3 transactions could not be converted: no rate for currency 9\n");
 }
 
 }  // namespace

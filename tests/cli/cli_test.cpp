@@ -79,10 +79,13 @@ class CliTest : public ::testing::Test {
   }
 };
 
-std::vector<std::string> importLines() {
+// An import's lines, ending with where the store as it was before is kept.
+std::vector<std::string> importLines(const std::string& store, int transactionsBefore) {
   std::vector<std::string> v = {"Clearing all tables..."};
   v.insert(v.end(), kImportStatus.begin(), kImportStatus.end());
   v.push_back("Data importing from handheld is finished");
+  v.push_back("The store as it was before (" + std::to_string(transactionsBefore) + " transactions) is kept in " +
+              fs::canonical(store).string() + ".previous; quillet-cli restore puts it back.");
   return v;
 }
 std::vector<std::string> exportLines() {
@@ -136,7 +139,7 @@ TEST_F(CliTest, ImportThenExportRoundTripsEveryRecord) {
   const std::string store = home.file("mine.mdb");
   const Result in = run({"import", handheldFolder(data), "--db", store});
   EXPECT_EQ(in.exit, 0) << in.err;
-  EXPECT_EQ(lines(in.out), importLines());
+  EXPECT_EQ(lines(in.out), importLines(store, 0));
   EXPECT_EQ(in.err, "");
 
   const std::string out = home.makeDir("out");
@@ -175,7 +178,7 @@ TEST_F(CliTest, AMissingFileIsReportedAndExitsOne) {
   const Result r = run({"import", dir, "--db", home.file("s.mdb")});
   EXPECT_EQ(r.exit, 1);
   EXPECT_EQ(r.err, "Can't import category 4\nno such file\n");
-  EXPECT_EQ(lines(r.out), importLines());
+  EXPECT_EQ(lines(r.out), importLines(home.file("s.mdb"), 0));
 }
 
 TEST_F(CliTest, ADamagedFileIsReportedWithWhatIsWrong) {
@@ -210,7 +213,9 @@ TEST_F(CliTest, AnEmptyFolderImportsNothingAndExitsOne) {
     expected.push_back("no such file");
   }
   EXPECT_EQ(lines(r.err), expected);
-  EXPECT_EQ(lines(r.out).back(), "Data importing from handheld is finished");
+  const auto out = lines(r.out);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[out.size() - 2], "Data importing from handheld is finished");
 }
 
 class CliStoreTest : public CliTest, public ::testing::WithParamInterface<const char*> {};

@@ -242,3 +242,76 @@ TEST(CurrencyTotalSteps, WorkedValuesBitForBit) {
 }
 
 }  // namespace
+
+// The transactions the total converts to 0 for want of a rate are counted in the same
+// reading, with their currencies; the total itself stays as it was.
+TEST_F(BalanceTotalTest, TransactionsWithoutARateAreCountedWithTheirCurrencies) {
+  currency(1, 1.0);
+  currency(2, 2.0);
+  currency(3, 0.0);             // a rate of 0
+  currency(4, std::nullopt);    // an empty rate
+  struct Row {
+    std::optional<double> amount;
+    std::int32_t currency;
+    bool own;
+    std::optional<double> ownRate;
+    bool counted;
+  };
+  const Row rows[] = {
+      {100.0, 1, false, std::nullopt, false},  // in the chosen currency
+      {50.0, 2, false, std::nullopt, false},   // converted through its rate
+      {10.0, 2, true, 0.5, false},             // its own rate
+      {7.0, 3, false, std::nullopt, true},     // rate 0
+      {8.0, 3, false, std::nullopt, true},     // rate 0 again: the kept factor counts too
+      {9.0, 4, false, std::nullopt, true},     // empty rate
+      {5.0, 9, false, std::nullopt, true},     // no Currency row
+      {6.0, 2, true, 0.0, true},               // own rate 0
+      {4.0, 1, true, std::nullopt, true},      // own rate empty, also in the chosen currency
+      {std::nullopt, 2, false, std::nullopt, false},  // no amount: it adds 0, but has a rate
+  };
+  std::size_t expected = 0;
+  for (const Row& r : rows) {
+    tx(r.amount, r.currency, r.own, r.ownRate);
+    expected += r.counted ? 1 : 0;
+  }
+  dm->AllFilters->Edit();
+  dm->AllFiltersBALANCE_CURRENCY->SetAsInteger(1);
+  dm->AllFilters->Post();
+  Unconverted unconverted;
+  const float total = dm->BalanceTotal(&unconverted);
+  EXPECT_EQ(total, 205.0f);
+  EXPECT_EQ(total, dm->BalanceTotal());
+  EXPECT_EQ(unconverted.count, expected);
+  EXPECT_EQ(unconverted.currencies, (std::vector<std::int32_t>{3, 4, 9, 2, 1}));
+
+  // The filter narrows the count with the total: only currency 9's row.
+  dm->Transaction->SetFilter("[CURRENCY_ID] = 9");
+  dm->Transaction->SetFiltered(true);
+  EXPECT_EQ(dm->BalanceTotal(&unconverted), 0.0f);
+  EXPECT_EQ(unconverted.count, 1u);
+  EXPECT_EQ(unconverted.currencies, std::vector<std::int32_t>{9});
+}
+
+TEST_F(BalanceTotalTest, AChosenCurrencyWithoutAUsableRateLeavesEveryShownTransactionUnconverted) {
+  currency(1, 1.0);
+  currency(5, 0.0001);  // below the threshold in single precision
+  tx(100.0, 1);
+  tx(50.0, 5);
+  for (std::int32_t chosen : {5, 6}) {
+    SCOPED_TRACE(chosen);
+    dm->AllFilters->Edit();
+    dm->AllFiltersBALANCE_CURRENCY->SetAsInteger(chosen);
+    dm->AllFilters->Post();
+    Unconverted unconverted;
+    EXPECT_EQ(dm->BalanceTotal(&unconverted), 0.0f);
+    EXPECT_EQ(unconverted.count, 2u);
+    EXPECT_EQ(unconverted.currencies, std::vector<std::int32_t>{chosen});
+  }
+  // Nothing shown: nothing to say.
+  dm->Transaction->SetFilter("[ID] < 0");
+  dm->Transaction->SetFiltered(true);
+  Unconverted none;
+  EXPECT_EQ(dm->BalanceTotal(&none), 0.0f);
+  EXPECT_EQ(none.count, 0u);
+  EXPECT_TRUE(none.currencies.empty());
+}

@@ -45,7 +45,7 @@ TEST(Database, CreatesAPrivateStoreWithEveryTableWhenNoneExists) {
 
 TEST(Database, SmartOpenUsesTheFileBesideTheProgram) {
   TempDir dir;
-  fs::create_directories(dir.path() / "program");
+  fs::create_directories(fs::path(dir.path()) / "program");
   {
     TKADaoDatabase seed;
     seed.Database = dir / "program/Quillet.mdb";

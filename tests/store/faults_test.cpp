@@ -131,7 +131,8 @@ TEST(StoreUnderFaults, ASecondProgramIsRefusedWhileTheStoreClosesAndCompacts) {
   // Once the compacted file is in place the store is free again and holds only its own data.
   EXPECT_EQ(openInChild(path), "opened");
   EXPECT_EQ(countRows(path, "Category1"), 1);
-  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Quillet.mdb"});
+  // Beside it only the copy the clear kept of the store as it was.
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Quillet.mdb", "Quillet.mdb.previous"}));
 }
 
 // Fault: the compaction's copy was readable by everyone while it was written, and a killed
@@ -209,8 +210,8 @@ TEST(StoreUnderFaults, AStoreWhoseOpenFailedStaysByteForByteAsItWas) {
 // the user may not write.
 TEST(StoreUnderFaults, ALinkedStoreIsCompactedBehindItsLinkAndAReadOnlyOneIsLeftAlone) {
   TempDir dir;
-  fs::create_directories(dir.path() / "real");
-  fs::create_directories(dir.path() / "link");
+  fs::create_directories(fs::path(dir.path()) / "real");
+  fs::create_directories(fs::path(dir.path()) / "link");
   const std::string target = dir / "real/Quillet.mdb";
   const std::string link = dir / "link/Quillet.mdb";
   {

@@ -23,6 +23,7 @@ class TempDir {
   const std::string& path() const { return path_; }
   // path() + "/" + name
   std::string file(const std::string& name) const;
+  std::string operator/(const std::string& name) const { return file(name); }
   // Creates a sub-folder (and its parents) and returns its path.
   std::string makeDir(const std::string& name) const;
 

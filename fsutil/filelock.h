@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file advisory locks (flock) and private files beside the store.
+// Whole-file advisory locks (flock), private temporary files and the clean-up of those a
+// dead run left.
 //
 // Every copy of the program locks the store file before the engine opens it and keeps the
 // lock until the compacted copy has taken the store's place, so a second copy is refused
@@ -57,6 +58,10 @@ int removeOrphanedFiles(const std::string& folder, const std::string& prefix, co
 
 // Makes every missing folder of path with mode 0700; false with errno set when one cannot be made.
 bool makePrivateFolders(const std::string& path);
+
+// The file a name stands for: the file itself when the name is a symbolic link, so that a
+// file made to replace it goes into its folder and is renamed over it, not over the link.
+std::string fileBehind(const std::string& path);
 
 // fsync of a folder, so that a rename inside it survives a power cut. Errors are ignored.
 void syncFolder(const std::string& folder) noexcept;

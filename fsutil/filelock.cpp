@@ -1,4 +1,4 @@
-#include "store/filelock.h"
+#include "fsutil/filelock.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,12 @@ bool makePrivateFolders(const std::string& path) {
     return false;
   }
   return true;
+}
+
+std::string fileBehind(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? path : real.string();
 }
 
 void syncFolder(const std::string& folder) noexcept {
