@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "store/filelock.h"
+#include "fsutil/filelock.h"
 #include "store/variant.h"
 
 namespace quillet {
