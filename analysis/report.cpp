@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "analysis/rowsout.h"
 #include "store/balancetotal.h"
 #include "store/datamodule.h"
 #include "text/codepage.h"
@@ -168,17 +169,7 @@ void WriteStandaloneReport(ReportWriter& writer, TDM& dm, const FilterState& sta
                            const Formats& formats, Unconverted* unconverted) {
   // Column titles: the designed ones, the category columns named by the custom names.
   std::vector<std::pair<std::string, std::string>> titles;
-  for (const DesignedColumn& c : DesignedTransactionColumns()) titles.emplace_back(c.fieldName, c.title);
-  if (!dm.CustomNames->IsEmpty()) {
-    // As the grid titles them: with fewer than four names the last one names the rest too.
-    const int count = dm.CustomNames->RecordCount();
-    for (int n = 0; n < 4; ++n) {
-      const std::string name = text::cp1251ToUtf8(dm.CustomNamesNAME->ValueAt(n < count ? n : count - 1).toText());
-      const std::string field = "Category" + std::to_string(n + 1) + "Name";
-      for (auto& [f, t] : titles)
-        if (f == field) t = name;
-    }
-  }
+  for (RowsColumn& c : DesignedGridColumns("Transaction", &dm)) titles.emplace_back(std::move(c.fieldName), std::move(c.title));
   auto titleOf = [&](const char* field) {
     for (const auto& [f, t] : titles)
       if (f == field) return t;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -13,6 +14,7 @@ namespace quillet::app {
 class Dialogs {
  public:
   enum class Buttons { YesNo, OkCancel };
+  enum class Answer { Yes, No, Cancel };
 
   virtual ~Dialogs() = default;
   // The window that owns every box and dialog from now on (nullptr: none): they open over it
@@ -30,6 +32,13 @@ class Dialogs {
   virtual bool runFileDialog(QFileDialog& dialog) = 0;
   // Opens a document with the desktop's default application; false when that failed.
   virtual bool openDocument(const std::string& path) = 0;
+  // A warning with Yes, No and Cancel (No the default).
+  virtual Answer warnYesNoCancel(const std::string& caption, const std::string& text) = 0;
+  // Runs one of the program's own prepared dialogs modally; true when the user accepted it.
+  virtual bool runDialog(QDialog& dialog) = 0;
+  // Opens the user's mail program with a new message carrying the file; false when there
+  // is no mail program or it could not be started.
+  virtual bool mailDocument(const std::string& path) = 0;
 };
 
 // Caption of the grids' own deletion prompt.

@@ -1,13 +1,10 @@
 #include "app/grid.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
-#include "app/dialogs.h"
 
 namespace quillet::app {
 
@@ -202,72 +199,11 @@ void TKADaoDBGrid::guarded(const std::function<void()>& f) {
   }
 }
 
-void TKADaoDBGrid::DeleteCurrentRecord() {
-  TKADaoTable* v = model_->view();
-  if (!v || !v->Active() || v->IsEmpty() || !dialogs_) return;
-  if (!dialogs_->confirm(kConfirmCaption, kDeleteRecordQuestion, Dialogs::Buttons::OkCancel)) return;
-  guarded([v] { v->Delete(); });
-}
-
-QString TKADaoDBGrid::SelectedRowsText() const {
-  std::vector<int> rows;
-  for (const QItemSelectionRange& range : selectionModel()->selection())
-    for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  if (rows.empty() && model_->currentRow() >= 0 && model_->currentRow() < model_->rowCount())
-    rows.push_back(model_->currentRow());
-
-  QString out;
-  for (int row : rows) {
-    bool first = true;
-    for (int v = 0; v < ColumnCount(); ++v) {
-      if (!ColumnVisible(v)) continue;
-      if (!first) out += u'\t';
-      first = false;
-      out += model_->cellText(row, logical(v));
-    }
-    out += u'\n';
-  }
-  return out;
-}
-
-void TKADaoDBGrid::CopySelectedRows() {
-  const QString text = SelectedRowsText();
-  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
-}
-
-void TKADaoDBGrid::SelectAllRows() { selectAll(); }
-
-void TKADaoDBGrid::DeselectAllRows() { clearSelection(); }
-
 void TKADaoDBGrid::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (mods == Qt::ControlModifier) {
-    switch (event->key()) {
-      case Qt::Key_Delete:
-        if (browsing()) DeleteCurrentRecord();
-        event->accept();
-        return;
-      case Qt::Key_C:
-        if (browsing()) CopySelectedRows();
-        event->accept();
-        return;
-      case Qt::Key_A:
-        if (browsing()) SelectAllRows();
-        event->accept();
-        return;
-      case Qt::Key_N:
-        if (browsing()) DeselectAllRows();
-        event->accept();
-        return;
-      case Qt::Key_M:
-        if (browsing()) guarded([this] { SetShowMemos(!ShowMemos()); });
-        event->accept();
-        return;
-      default:
-        break;
-    }
+  if ((mods == Qt::ControlModifier && runCommand(event->key())) || (fastLookup_ && fastLookupKey(event))) {
+    event->accept();
+    return;
   }
   QTableView::keyPressEvent(event);
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
+
+#include "analysis/rowsout.h"
 #include "app/columnlayout.h"
 #include "app/gridmodel.h"
 #include "store/table.h"
@@ -25,6 +28,10 @@ class TKADaoDBGrid : public QTableView {
   // What the grid needs of the window: the deletion question and the error display.
   void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
   void setErrorHandler(std::function<void(const std::exception&)> handler) { onError_ = std::move(handler); }
+  // The status bar's text, and what runs after Ctrl+X or Ctrl+V changed rows (the window's
+  // lookup boxes and filter refresh).
+  void setStatusHandler(std::function<void(const QString&)> handler) { onStatus_ = std::move(handler); }
+  void setRowsChangedHandler(std::function<void()> handler) { onRowsChanged_ = std::move(handler); }
 
   void SetDataSource(TDataSource* source);
   TDataSource* DataSource() const { return model_->dataSource(); }
@@ -66,9 +73,50 @@ class TKADaoDBGrid : public QTableView {
   void CopySelectedRows();
   void SelectAllRows();              // Ctrl+A
   void DeselectAllRows();            // Ctrl+N
+  // The rows the commands act on, as view rows in view order: the highlighted rows, else
+  // the current row.
+  std::vector<int> SelectedRows() const;
+  // The visible columns in display order, with their titles, as Ctrl+S writes them.
+  std::vector<analysis::RowsColumn> VisibleRowsColumns() const;
+
+  // Ctrl+S: the save dialog, then WriteRowsFile. Ctrl+T: the rows as an HTML file handed to
+  // the mail program.
+  void SaveRows();
+  // Writes every row of the view in the grid's order under the visible columns; tells the
+  // status bar the file and the row count; an error box on failure. True when written.
+  bool WriteRowsFile(const QString& path, analysis::RowsLayout layout);
+  void MailRows();
+  // Ctrl+O: the visible-fields dialog; its choice is the column layout.
+  void ChooseVisibleColumns();
+  // Ctrl+Z: columns fitted to their titles and the values on screen, or back to the widths before.
+  bool AutoSizeColumns() const { return autoSize_; }
+  void SetAutoSizeColumns(bool on);
+  // Ctrl+L: typing moves to the first row whose current column starts with the typed text.
+  bool FastLookup() const { return fastLookup_; }
+  void SetFastLookup(bool on);
+  const QString& LookupText() const { return lookupText_; }
+  // Ctrl+G: the store has no GUID columns; the switch only says so.
+  bool ShowGuids() const { return showGuids_; }
+  void SetShowGuids(bool on);
+  // Ctrl+R: a frame around the cells of the current index's column.
+  bool FrameIndexFields() const { return frameIndex_; }
+  void SetFrameIndexFields(bool on);
+  // Ctrl+I: the index dialog; the index in force orders the view.
+  void SelectIndex();
+  // The field of the index in force: the chosen one, else the primary key ID (empty when
+  // the view has none).
+  std::string IndexFieldName() const;
+  // Orders the view by a field (empty: the view's own order); shown as the sort indicator.
+  void SetIndex(const std::string& fieldName, bool descending);
+  // Ctrl+X: asks, copies and deletes the rows. Ctrl+V: inserts the clipboard's rows.
+  void CutSelectedRows();
+  void PasteRows();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  // Qt's own type-to-find is replaced by fast lookup (Ctrl+L): off, typing moves nothing.
+  void keyboardSearch(const QString&) override {}
   // Keyboard moves with Ctrl move the highlight with the current row: the row you see is the
   // row the commands act on.
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -82,11 +130,27 @@ class TKADaoDBGrid : public QTableView {
   // A current row outside a non-empty highlight moves to the nearest highlighted row.
   void keepCurrentHighlighted();
   void guarded(const std::function<void()>& f);
+  // A Ctrl command of the grid; false when the key is none.
+  bool runCommand(int key);
+  bool fastLookupKey(QKeyEvent* event);
+  void status(const QString& text) const {
+    if (onStatus_) onStatus_(text);
+  }
+  const Formats& formats() const { return model_->formats(); }
 
   ViewTableModel* model_;
   std::vector<int> widths_;  // per model column; kept while a column is hidden
   Dialogs* dialogs_ = nullptr;
   std::function<void(const std::exception&)> onError_;
+  std::function<void(const QString&)> onStatus_;
+  std::function<void()> onRowsChanged_;
+  bool autoSize_ = false;
+  std::vector<int> widthsBeforeAutoSize_;
+  bool fastLookup_ = false;
+  QString lookupText_;
+  QElapsedTimer lookupTyped_;
+  bool showGuids_ = false;
+  bool frameIndex_ = false;
   bool following_ = false;
   bool removing_ = false;
 };

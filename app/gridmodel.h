@@ -30,6 +30,7 @@ class ViewTableModel : public QAbstractTableModel, public DataSourceListener {
   TKADaoTable* view() const { return source_ ? &source_->DataSet() : nullptr; }
 
   void setFormats(const Formats& formats);
+  const Formats& formats() const { return formats_; }
   void setColumns(std::vector<GridColumnDef> columns);
   const std::vector<GridColumnDef>& columns() const { return columns_; }
   void setTitle(int column, const QString& title);

@@ -271,6 +271,12 @@ TKADaoDBGrid* TMainForm::newGrid(QWidget* parent, const char* name) {
   grid->setObjectName(QLatin1String(name));
   grid->setDialogs(dialogs_);
   grid->setErrorHandler([this](const std::exception& e) { ShowException(e); });
+  grid->setStatusHandler([this](const QString& text) { SetStatusText(text); });
+  // Rows cut or pasted: the lookup boxes and the filtered rows with their total follow.
+  grid->setRowsChangedHandler([this] {
+    RefreshLookupBoxes();
+    AccToDBCheckBoxClick();
+  });
   grid->SetFormats(formats_);
   return grid;
 }

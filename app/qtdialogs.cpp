@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace quillet::app {
@@ -61,6 +63,26 @@ bool QtDialogs::runFileDialog(QFileDialog& dialog) {
 
 bool QtDialogs::openDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(q(path)));
+}
+
+Dialogs::Answer QtDialogs::warnYesNoCancel(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, q(caption), q(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  owner_);
+  box.setDefaultButton(QMessageBox::No);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
+bool QtDialogs::runDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+bool QtDialogs::mailDocument(const std::string& path) {
+  // The desktop's mail hand-over; it picks the user's mail program or fails when there is none.
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+  if (program.isEmpty()) return false;
+  return QProcess::startDetached(program, {QStringLiteral("--attach"), q(path)});
 }
 
 }  // namespace quillet::app

@@ -18,6 +18,9 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> chooseFolder(const std::string& title, const std::string& start) override;
   bool runFileDialog(QFileDialog& dialog) override;
   bool openDocument(const std::string& path) override;
+  Answer warnYesNoCancel(const std::string& caption, const std::string& text) override;
+  bool runDialog(QDialog& dialog) override;
+  bool mailDocument(const std::string& path) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -106,6 +106,12 @@ std::optional<int> checkYesNo(std::string_view option, const std::string& value)
   return usageError("bad value for " + std::string(option) + ": '" + value + "' (yes or no)");
 }
 
+bool readFilterOptions(const Parsed& args, analysis::FilterState& state) {
+  AnalysisArgs a = read(args);
+  state = a.state;
+  return a.filterGiven;
+}
+
 analysis::FilterState FilterOf(const Parsed& args, const TDM& dm) {
   const AnalysisArgs a = read(args);
   return a.filterGiven ? a.state : analysis::StoredFilterState(dm);

@@ -66,6 +66,18 @@ const Option kSeed{.name = "--seed",
                    .once = true,
                    .check = checkCount};
 
+const Option kRowsCsv{.name = "--csv", .help = "rows: comma-separated values (the default)"};
+const Option kRowsTsv{.name = "--tsv", .help = "rows: tab-separated text"};
+const Option kRowsHtml{.name = "--html", .help = "rows: an HTML table"};
+const Option kOrder{.name = "--order",
+                    .value = "COLUMN[:desc]",
+                    .needs = "a column",
+                    .help = "rows: ordered by a column of the table (ID, NAME, DATE, AMOUNT, ...), ascending "
+                            "unless :desc follows",
+                    .kind = ValueKind::Word,
+                    .once = true,
+                    .nonEmpty = true};
+
 namespace {
 
 constexpr Option idFilter(std::string_view name, std::string_view help, int condition) {
@@ -113,6 +125,8 @@ constexpr std::string_view kTotalSynopsis[] = {
     "total [--db FILE] [--total-currency ID] [FILTER...]",
     "total --by GROUPING [--split] [--db FILE] [--total-currency ID] [FILTER...]"};
 constexpr std::string_view kReportSynopsis[] = {"report FILE [--csv] [--db FILE] [--total-currency ID] [FILTER...]"};
+constexpr std::string_view kRowsSynopsis[] = {
+    "rows TABLE [--csv|--tsv|--html] [--order COLUMN[:desc]] [--db FILE] [FILTER...]"};
 constexpr std::string_view kSampleSynopsis[] = {"sample FOLDER [--transactions N] [--seed S]"};
 constexpr std::string_view kConvertSynopsis[] = {"convert --to qif|ofx|csv|journal OUT [--db FILE] [FILTER...]"};
 constexpr std::string_view kRestoreSynopsis[] = {"restore [--db FILE]"};
@@ -122,6 +136,7 @@ const Option* const kExchangeOptions[] = {&kDb, &kUser};
 constexpr auto kTotalOptions = withFilters<4>({&kDb, &kTotalCurrency, &kBy, &kSplit});
 constexpr auto kReportOptions = withFilters<3>({&kDb, &kCsv, &kTotalCurrency});
 const Option* const kSampleOptions[] = {&kTransactions, &kSeed};
+constexpr auto kRowsOptions = withFilters<5>({&kDb, &kRowsCsv, &kRowsTsv, &kRowsHtml, &kOrder});
 // convert's --to comes before the filter's and takes its dates too.
 constexpr auto kConvertOptions = withFilters<2>({&kDb, &kConvertTo});
 const Option* const kRestoreOptions[] = {&kDb};
@@ -166,6 +181,18 @@ const Command kCommands[] = {
      .operand = {.name = "FOLDER", .noun = "folder", .required = true, .kind = ValueKind::Folder},
      .options = kSampleOptions,
      .run = runSample},
+    {.name = "rows",
+     .synopsis = kRowsSynopsis,
+     .summary = "write a table's rows to standard output as the window's grid saves them (Ctrl+S): the "
+                "grid's designed columns and titles, comma-separated unless --tsv or --html; the Transaction "
+                "table's rows are the filtered ones (the filter options apply to it alone); changes nothing "
+                "stored",
+     .operand = {.name = "TABLE",
+                 .noun = "table",
+                 .required = true,
+                 .kind = ValueKind::Word},
+     .options = kRowsOptions,
+     .run = runRows},
     {.name = "convert",
      .synopsis = kConvertSynopsis,
      .summary = "write the filtered transactions into OUT (- for standard output) for finance programs: qif "

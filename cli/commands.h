@@ -21,6 +21,11 @@ int runExport(const Parsed& args);
 int runTotal(const Parsed& args);
 int runReport(const Parsed& args);
 int runSample(const Parsed& args);
+int runRows(const Parsed& args);
+
+// The filter options given (into state); false when none was given, so the saved filter
+// state applies.
+bool readFilterOptions(const Parsed& args, analysis::FilterState& state);
 int runConvert(const Parsed& args);
 int runRestore(const Parsed& args);
 
@@ -41,6 +46,10 @@ extern const Option kSplit;
 extern const Option kCsv;
 extern const Option kTransactions;
 extern const Option kSeed;
+extern const Option kRowsCsv;
+extern const Option kRowsTsv;
+extern const Option kRowsHtml;
+extern const Option kOrder;
 extern const Option kConvertTo;  // cli/convert_cmd.cpp: a format, or the filter's upper date
 
 // The filter the options give (cli/analysis_cmds.cpp): only the conditions given when any

@@ -97,7 +97,7 @@ void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVi
     ++selected;
   }
   if (what.empty()) what = "NULL";  // no field: the rows still count
-  Statement statement = prepareSelect(what, false);
+  Statement statement = prepareSelect(what, false, false);
   ViewRow row;
   row.plan_ = &plan;
   row.statement_ = statement.get();

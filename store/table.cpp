@@ -175,7 +175,7 @@ void TKADaoTable::readAllRows() {
   // A re-read view is about to be shown, so its rows and values are read in one pass.
   std::string what = "rowid";
   for (const auto& c : columns_) what += ", " + quoted(c.name);
-  Statement all = prepareSelect(what, false);
+  Statement all = prepareSelect(what, false, true);
   sqlite3_stmt* st = all.get();
   const std::size_t ncols = columns_.size();
   std::vector<std::int64_t> rowids;
@@ -209,7 +209,9 @@ const TKADaoTable::Block& TKADaoTable::block(std::size_t index) const {
   const std::size_t ncols = columns_.size();
   auto b = std::make_unique<Block>();
   b->cells.resize((end - first) * ncols);
-  if (end > first) {
+  if (!orderBy_.empty()) {
+    readOrderedBlock(*b, first, end);
+  } else if (end > first) {
     sqlite3_stmt* st = blockStmt_.get();
     sqlite3_bind_int64(st, 1, rowids_[first]);
     sqlite3_bind_int64(st, 2, rowids_[end - 1]);
@@ -228,6 +230,48 @@ const TKADaoTable::Block& TKADaoTable::block(std::size_t index) const {
   }
   blocks_[index] = std::move(b);
   return *blocks_[index];
+}
+
+// The rowids of an ordered view's block are in no order of their own: each row is read by its rowid.
+void TKADaoTable::readOrderedBlock(Block& block, std::size_t first, std::size_t end) const {
+  sqlite3* db = db_->handle();
+  if (!rowStmt_) {
+    std::string sql = "SELECT rowid";
+    for (const auto& c : columns_) sql += ", " + quoted(c.name);
+    rowStmt_ = Statement(db, sql + " FROM " + quoted(tableName_) + " WHERE rowid = ?1");
+  }
+  sqlite3_stmt* st = rowStmt_.get();
+  const std::size_t ncols = columns_.size();
+  for (std::size_t k = first; k < end; ++k) {
+    sqlite3_bind_int64(st, 1, rowids_[k]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) readCells(st, &block.cells[(k - first) * ncols], block);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db));
+  }
+}
+
+void TKADaoTable::SetOrder(const std::string& fieldName, bool descending) {
+  std::string orderBy;
+  if (!fieldName.empty()) {
+    const TField& f = FieldByName(fieldName);
+    std::string term;
+    if (f.IsLookup()) {
+      const TField* result = f.lookupView_->FindField(f.resultColumn_);
+      if (!result || result->IsLookup()) throw StoreError(f.lookupView_->Name() + ": Field '" + f.resultColumn_ + "' not found");
+      term = "(SELECT " + quoted(f.resultColumn_) + " FROM " + quoted(f.lookupView_->TableName()) +
+             " AS l WHERE l.[ID] = " + quoted(tableName_) + "." + quoted(f.keyField_->FieldName()) + " LIMIT 1)";
+    } else {
+      term = quoted(tableName_) + "." + quoted(f.FieldName());
+    }
+    const FieldType type = f.IsLookup() ? f.lookupView_->FindField(f.resultColumn_)->DataType() : f.DataType();
+    if (type == FieldType::Text || type == FieldType::Memo) term += " COLLATE NOCASE";
+    orderBy = term + (descending ? " DESC" : "") + ", rowid";
+  }
+  orderField_ = fieldName;
+  orderDescending_ = descending && !fieldName.empty();
+  orderBy_ = std::move(orderBy);
+  if (Active()) Refresh();
 }
 
 void TKADaoTable::dropBlocksFrom(std::size_t index) {
@@ -262,21 +306,22 @@ Variant& TKADaoTable::pendingRef(int column) {
   return pending_[static_cast<std::size_t>(column)];
 }
 
-std::string TKADaoTable::selectSql(const std::string& what) const {
+std::string TKADaoTable::selectSql(const std::string& what, bool viewOrder) const {
   std::string sql = "SELECT " + what + " FROM " + quoted(tableName_);
   if (filtered_ && !filter_.empty()) sql += " WHERE (" + filter_ + ")";
-  sql += " ORDER BY rowid";
+  sql += viewOrder ? orderClause() : std::string(" ORDER BY rowid");
   return sql;
 }
 
-Statement TKADaoTable::prepareSelect(const std::string& what, bool persistent) const {
+Statement TKADaoTable::prepareSelect(const std::string& what, bool persistent, bool viewOrder) const {
   sqlite3* db = db_->handle();
   if (!db) throw StoreError(name_ + ": Database is not open");
-  return Statement::single(db, selectSql(what), name_ + ": Invalid filter expression: " + filter_, persistent);
+  return Statement::single(db, selectSql(what, viewOrder), name_ + ": Invalid filter expression: " + filter_,
+                           persistent);
 }
 
 void TKADaoTable::readRows() {
-  Statement rowids = prepareSelect("rowid", true);
+  Statement rowids = prepareSelect("rowid", true, true);
   sqlite3* db = db_->handle();
 
   if (!blockStmt_) {
@@ -323,6 +368,7 @@ void TKADaoTable::closeDataset(bool notify) {
   eof_ = true;
   rowidStmt_ = Statement();
   blockStmt_ = Statement();
+  rowStmt_ = Statement();
   insertStmt_ = Statement();
   updateStmt_ = Statement();
   deleteStmt_ = Statement();

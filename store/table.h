@@ -245,6 +245,15 @@ class TKADaoTable {
   // Re-read the rows with the current filter, first row current.
   void Refresh();
 
+  // The view's order: by a field's values (a data column, or a lookup field's looked-up
+  // value), ties in insertion order; texts without regard to the case of Latin letters.
+  // An empty name restores insertion order. An open view is re-read, first row current.
+  // Rows posted later join the end until the next re-read. Raises StoreError for a field
+  // the view lacks.
+  void SetOrder(const std::string& fieldName, bool descending);
+  const std::string& OrderField() const { return orderField_; }
+  bool OrderDescending() const { return orderDescending_; }
+
   // Result column of the first row whose key column equals the key; empty when no row
   // matches, the view has no row, the key is empty, or the view is in batch mode.
   Variant Lookup(const std::string& keyColumns, const Variant& keyValue, const std::string& resultColumns) const;
@@ -260,12 +269,13 @@ class TKADaoTable {
   // Stored value of a row and column (column index as in the view's columns).
   Variant Value(int row, int column) const;
 
-  // Walks with chosen fields of this view (data or lookup fields), in the view's order,
-  // without moving its current row or changing the rows it holds:
-  // WalkRows: the rows of the table its filter (when on) selects now, read with a
-  //   statement of its own; the database must be open, the view need not be.
-  // WalkHeldRows: the rows the open view holds, as a grid shows them (stored values, not
-  //   a pending edit).
+  // Walks with chosen fields of this view (data or lookup fields), without moving its
+  // current row or changing the rows it holds:
+  // WalkRows: the rows of the table its filter (when on) selects now, in entry order (so
+  //   that sums do not depend on SetOrder), read with a statement of its own; the database
+  //   must be open, the view need not be.
+  // WalkHeldRows: the rows the open view holds, in its order, as a grid shows them (stored
+  //   values, not a pending edit).
   // Raise StoreError for a field the view lacks, a filter the engine cannot read, or the
   // engine's failure while reading.
   using RowVisitor = std::function<void(const ViewRow&)>;
@@ -291,10 +301,11 @@ class TKADaoTable {
   }
   void requireActive(const char* operation) const;
   void requireEditing() const;
-  // "SELECT <what> FROM [table] [WHERE (filter)] ORDER BY rowid" with the filter when on.
-  std::string selectSql(const std::string& what) const;
+  // "SELECT <what> FROM [table] [WHERE (filter)] ORDER BY ..." with the filter when on, in the
+  // view's order (SetOrder) or in entry order (rowid).
+  std::string selectSql(const std::string& what, bool viewOrder) const;
   // Prepares selectSql(what) as one statement; a filter that smuggles in a second raises.
-  Statement prepareSelect(const std::string& what, bool persistent) const;
+  Statement prepareSelect(const std::string& what, bool persistent, bool viewOrder) const;
   std::vector<ViewRow::Slot> walkPlan(const std::vector<const TField*>& fields) const;
   void readRows();          // prepares the view's row selection; rows are read on demand
   void readAllRows();       // reads every row and value at once
@@ -302,6 +313,8 @@ class TKADaoTable {
   void ensureRows() const;  // reads which rows the view holds
   const Block& block(std::size_t index) const;
   void dropBlocksFrom(std::size_t index);
+  std::string orderClause() const { return " ORDER BY " + (orderBy_.empty() ? std::string("rowid") : orderBy_); }
+  void readOrderedBlock(Block& block, std::size_t first, std::size_t end) const;
   const Cell* cellAt(int row, int column, const Block** owner) const;
   void closeDataset(bool notify);
   void browseMode();
@@ -334,6 +347,9 @@ class TKADaoTable {
   bool filtered_ = false;
   bool cacheMemos_ = false;
   int batchDepth_ = 0;
+  std::string orderField_;
+  bool orderDescending_ = false;
+  std::string orderBy_;  // the ORDER BY terms; empty: insertion order
 
   // Which rows the view holds (their rowids, in order) and their values, block by block.
   // Both are read when first needed, so opening a view reads nothing yet.
@@ -345,6 +361,7 @@ class TKADaoTable {
   mutable bool eof_ = true;
   Statement rowidStmt_;
   Statement blockStmt_;
+  mutable Statement rowStmt_;  // one row by its rowid, for blocks of an ordered view
 
   // Pending row of Edit/Insert.
   std::vector<Variant> pending_;

@@ -33,6 +33,9 @@ class QuietDialogs : public app::Dialogs {
   }
   bool runFileDialog(QFileDialog&) override { return report("file dialog"), false; }
   bool openDocument(const std::string&) override { return report("document"), false; }
+  Answer warnYesNoCancel(const std::string&, const std::string& text) override { return report(text), Answer::Cancel; }
+  bool runDialog(QDialog&) override { return report("dialog"), false; }
+  bool mailDocument(const std::string&) override { return report("mail"), false; }
 
  private:
   void report(const std::string& text) {

@@ -2,6 +2,9 @@
 // Message boxes answered from a script; every box asked for is recorded.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -13,7 +16,7 @@
 namespace quillet::app::testing {
 
 struct DialogCall {
-  enum Kind { Confirm, Warn, Error, Inform, ChooseFolder, FileDialog, OpenDocument };
+  enum Kind { Confirm, Warn, Error, Inform, ChooseFolder, FileDialog, OpenDocument, WarnYesNoCancel, Dialog, Mail };
   Kind kind;
   std::string caption;
   std::string text;
@@ -31,6 +34,12 @@ class ScriptedDialogs : public Dialogs {
   std::function<bool(QFileDialog&)> fileDialog;
   // What opening a document answers.
   bool openDocumentResult = true;
+  // Answers of the Yes/No/Cancel warnings, in order; one without an answer fails.
+  std::deque<Answer> threeWayAnswers;
+  // Fills and answers one of the program's own dialogs; without it such a dialog fails.
+  std::function<bool(QDialog&)> ownDialog;
+  // What handing a file to the mail program answers.
+  bool mailResult = true;
   // The window that owns the boxes, as the program set it.
   QWidget* owner = nullptr;
 
@@ -78,6 +87,37 @@ class ScriptedDialogs : public Dialogs {
   bool openDocument(const std::string& path) override {
     calls.push_back({DialogCall::OpenDocument, {}, path});
     return openDocumentResult;
+  }
+  Answer warnYesNoCancel(const std::string& caption, const std::string& text) override {
+    calls.push_back({DialogCall::WarnYesNoCancel, caption, text});
+    if (threeWayAnswers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << text;
+      return Answer::Cancel;
+    }
+    const Answer answer = threeWayAnswers.front();
+    threeWayAnswers.pop_front();
+    return answer;
+  }
+  // caption: the dialog's object name.
+  bool runDialog(QDialog& d) override {
+    calls.push_back({DialogCall::Dialog, d.objectName().toStdString(), {}});
+    if (!ownDialog) {
+      ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
+      return false;
+    }
+    return ownDialog(d);
+  }
+  // text: the path; the file is read while it exists.
+  std::string mailedBytes;
+  bool mailDocument(const std::string& path) override {
+    calls.push_back({DialogCall::Mail, {}, path});
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buf[4096];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) mailedBytes.append(buf, n);
+      std::fclose(f);
+    }
+    return mailResult;
   }
 };
 

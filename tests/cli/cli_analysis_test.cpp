@@ -261,6 +261,51 @@ TEST_F(CliAnalysisTest, BadValuesExitTwoNamingTheOption) {
   }
 }
 
+TEST_F(CliAnalysisTest, RowsWritesATablesRowsAsTheGridSavesThem) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"rows", "Currency"}, "Currency name,Exchange rate\r\nUSD,1\r\nEUR,2\r\n" + kRoubleUtf8 + ",4\r\n"},
+      {{"rows", "Currency", "--order", "NAME:desc", "--tsv"},
+       "Currency name\tExchange rate\n" + kRoubleUtf8 + "\t4\nUSD\t1\nEUR\t2\n"},
+      {{"rows", "Account", "--tsv", "--order", "ID:desc"},
+       "Add to total\tName\tAmount\tCurrency\tActive\tNotes\nTrue\t" + kBankUtf8 + "\t0\tUSD\tTrue\t\n"
+       "True\tWallet\t0\tUSD\tTrue\t\n"},
+      {{"rows", "Category1", "--html"},
+       "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>Category1</title></head>\n<body>\n"
+       "<table border=\"1\">\n<tr><th>Category name</th></tr>\n<tr><td>Food</td></tr>\n</table>\n</body>\n</html>\n"},
+      // The filtered transactions, the filter's column left out, categories titled by the custom names.
+      {{"rows", "Transaction", "--tsv", "--account-to", "10", "--order", "AMOUNT:desc"},
+       "Income\tDate/Time\tFrom account\tAmount\tCurrency\tNotes\tProjects\tKind\tPlace\tWho\tIs receipt\t"
+       "Is billable\tIs cleared\tMirror\tBalance\tRemind\tRemind by\tHas own rate\tOwn rate\n"
+       "False\t15.08.2002\t\t100\tUSD\tplain\t\t\t\t\tFalse\tTrue\tFalse\tFalse\t\tFalse\t\tFalse\t0\n"
+       "False\t15.08.2002 10:00:00\t\t50\tEUR\ttwo lines\t\t\t\t\tFalse\tFalse\tFalse\tFalse\t\tFalse\t\tFalse\t0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : ""));
+    const Result r = runReadOnly(c.args);
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+  // Usage errors.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"rows"},
+           {"rows", "Nope"},
+           {"rows", "_AllFilters"},
+           {"rows", "Currency", "--csv", "--tsv"},
+           {"rows", "Currency", "--currency", "1"},
+           {"rows", "Currency", "--order", "RATE:up"},
+           {"rows", "Currency", "--order", "NOPE"},
+           {"rows", "Currency", "Account"}}) {
+    SCOPED_TRACE(args.back());
+    const Result r = runReadOnly(args);
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+  }
+}
+
 TEST_F(CliAnalysisTest, AMissingStoreIsNotCreated) {
   const std::string missing = home.file("nothing/here.mdb");
   const Result r = run({"total", "--db", missing});
