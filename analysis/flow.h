@@ -41,4 +41,14 @@ class OwnAccounts {
 // FlowOf for a transaction's stored FADD, ACC_TO_ID and ACC_FROM_ID values.
 Flow TransactionFlow(bool incomeMark, const Variant& accountTo, const Variant& accountFrom, OwnAccounts& own);
 
+// The same, each value read only when the rule needs it (a walk's reads cost more than the
+// rule): the from-account when the to-account is the user's, the Income mark when the
+// transaction is no transfer. The readers give ACC_TO_ID, ACC_FROM_ID and FADD.
+template <typename ReadTo, typename ReadFrom, typename ReadMark>
+Flow TransactionFlowReading(ReadTo&& accountTo, ReadFrom&& accountFrom, ReadMark&& incomeMark, OwnAccounts& own) {
+  const bool to = own.contains(accountTo());
+  const bool from = to && own.contains(accountFrom());
+  return FlowOf(to && from ? false : static_cast<bool>(incomeMark()), to, from);
+}
+
 }  // namespace quillet::analysis

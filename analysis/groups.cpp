@@ -109,10 +109,15 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   // amount converts as the total's reading gives it.
   const std::vector<std::string> fields = {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY", info.column, "FADD", "ACC_TO_ID", "ACC_FROM_ID"};
   dm.Transaction->WalkRows(fields, [&](const ViewRow& row) {
+    // Each column read once: a read costs more than the rest of the row's work.
     const bool own = row.asBoolean(3);
     const double a = row.asFloat(0);
     const Variant currencyKey = row.value(1);
-    const std::int32_t c = row.asInteger(1);
+    // CURRENCY_ID as its field's AsInteger reads it, from the value read above.
+    const std::int32_t c = currencyKey.kind() == Variant::Kind::Integer
+                               ? static_cast<std::int32_t>(static_cast<std::uint32_t>(currencyKey.integer()))
+                           : currencyKey.isEmpty() ? 0
+                                                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(currencyKey.toInteger()));
     const double r = own ? row.asFloat(2) : 0.0;
     double value = 0.0;
     if (rate) {
@@ -171,7 +176,8 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
     Group& group = result.groups[at];
     group.amount += value;
     ++group.count;
-    switch (TransactionFlow(row.asBoolean(5), row.value(6), row.value(7), accounts)) {
+    switch (TransactionFlowReading([&] { return row.value(6); }, [&] { return row.value(7); },
+                                   [&] { return row.asBoolean(5); }, accounts)) {
       case Flow::Income: group.income += value; ++group.incomeCount; break;
       case Flow::Expense: group.expense += value; ++group.expenseCount; break;
       case Flow::Transfer: break;

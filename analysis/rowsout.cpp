@@ -1,16 +1,9 @@
 #include "analysis/rowsout.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 
 #include "analysis/report.h"
 #include "store/datamodule.h"
-#include "store/filelock.h"
 #include "store/table.h"
 #include "text/codepage.h"
 
@@ -109,45 +102,6 @@ std::string RowsText(const TKADaoTable& view, const std::vector<RowsColumn>& col
     row([&](std::size_t c) { return fields[c] ? RowCellText(*fields[c], r, formats) : std::string(); }, false);
   if (html) out += "</table>\n</body>\n</html>\n";
   return out;
-}
-
-void WriteFileReplacing(const std::string& path, std::string_view bytes) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) throw std::runtime_error("no file name in " + path);
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
-  auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(error));
-  };
-  // The file keeps the user's usual permissions, not mkstemp's private ones.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) fail(errno);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(error));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(error));
-  }
-  syncFolder(folder);
 }
 
 std::vector<RowsColumn> DesignedGridColumns(const std::string& table, const TDM* dm) {

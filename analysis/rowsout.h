@@ -32,11 +32,6 @@ std::string RowCellText(const TField& field, int row, const Formats& formats);
 std::string RowsText(const TKADaoTable& view, const std::vector<RowsColumn>& columns, const Formats& formats,
                      RowsLayout layout);
 
-// Writes the bytes into a private temporary file beside the path and renames it into place,
-// so the path holds the old file or the whole new one. A planted link at the path is
-// replaced, never followed. Raises std::runtime_error with the reason.
-void WriteFileReplacing(const std::string& path, std::string_view bytes);
-
 // The columns a grid of the table shows by design (field names and English titles), in
 // their designed order; empty for a table without a grid. Given the store, the transaction
 // grid's category columns carry the custom category names, as the window titles them.

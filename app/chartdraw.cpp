@@ -63,8 +63,16 @@ const QColor kLabelColour(0x20, 0x20, 0x20);  // value labels lie outside the ba
 
 }  // namespace
 
-void ChartWindow::resetChart() {
+void ChartWindow::clearReading() {
   QToolTip::hideText();
+  shown_.clear();
+  values_.clear();
+  names_.clear();
+  tips_.clear();
+}
+
+void ChartWindow::resetChart() {
+  clearReading();
   chart_->removeAllSeries();
   for (QAbstractAxis* axis : chart_->axes()) {
     chart_->removeAxis(axis);
@@ -72,11 +80,36 @@ void ChartWindow::resetChart() {
   }
   chart_->setLocale(locale());
   chart_->legend()->hide();
-  shown_.clear();
-  values_.clear();
-  names_.clear();
   yearNames_.clear();
-  tips_.clear();
+  shape_.clear();
+  bars_ = nullptr;
+  line_ = nullptr;
+  pie_ = nullptr;
+  amounts_ = nullptr;
+}
+
+bool ChartWindow::keepShape(const QStringList& categories, int variant) {
+  QString shape = QStringLiteral("%1 %2 %3 %4x%5 ")
+                      .arg(static_cast<int>(kind()))
+                      .arg(static_cast<int>(style()))
+                      .arg(variant)
+                      .arg(ChartView->width())
+                      .arg(ChartView->height());
+  shape += locale().name() + QChar(0x1F) + currencyName_ + QChar(0x1F) + say(charttext::kIncome) + QChar(0x1F) +
+           categories.join(QChar(0x1F));
+  if (!shape_.isEmpty() && shape == shape_) return true;
+  // A new shape: the old series and axes go; the reading made for the new one stays.
+  std::vector<Group> shown = std::move(shown_);
+  std::vector<double> values = std::move(values_);
+  QStringList names = std::move(names_);
+  std::vector<QString> tips = std::move(tips_);
+  resetChart();
+  shown_ = std::move(shown);
+  values_ = std::move(values);
+  names_ = std::move(names);
+  tips_ = std::move(tips);
+  shape_ = shape;
+  return false;
 }
 
 void ChartWindow::clearChart(const QString& why) {
@@ -102,7 +135,7 @@ void ChartWindow::redraw() {
     clearChart(ChartsNoCurrencyText(totalBoxCaption ? totalBoxCaption() : QStringLiteral("Total balance:")));
     return;
   }
-  resetChart();
+  clearReading();
   const ChartKind k = kind();
   std::vector<Group> months;
   if (grouping() == analysis::Grouping::Month) months = analysis::EveryMonth(totals_->groups);
@@ -143,18 +176,38 @@ void ChartWindow::drawGroups(const std::vector<Group>& groups, bool expense) {
 }
 
 QAbstractAxis* ChartWindow::amountAxis(double low, double high, Qt::Alignment side) {
-  auto* axis = new QValueAxis;
+  amounts_ = new QValueAxis;
+  setAmountRange(low, high);
+  amounts_->setTitleText(say(charttext::kAmount).arg(currencyName_));
+  chart_->addAxis(amounts_, side);
+  return amounts_;
+}
+
+void ChartWindow::setAmountRange(double low, double high) {
   low = std::min(low, 0.0);
   high = std::max(high, 0.0);
   if (high == low) high = low + 1;
-  axis->setRange(low, high);
-  axis->applyNiceNumbers();
+  // The nice range is worked out on an axis of no chart, so the shown axis changes (and lays
+  // its labels out again) only when the range does.
+  QValueAxis nice;
+  nice.setRange(low, high);
+  nice.applyNiceNumbers();
+  if (amounts_->tickCount() != nice.tickCount()) amounts_->setTickCount(nice.tickCount());
+  if (amounts_->min() != nice.min() || amounts_->max() != nice.max()) amounts_->setRange(nice.min(), nice.max());
   // Whole amounts with the locale's grouping ("15 000 000"); cents only on a small scale.
-  axis->setLabelFormat(axis->max() - axis->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
-  axis->setTitleText(say(charttext::kAmount).arg(currencyName_));
-  chart_->addAxis(axis, side);
-  return axis;
+  const QString format = nice.max() - nice.min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f");
+  if (amounts_->labelFormat() != format) amounts_->setLabelFormat(format);
 }
+
+namespace {
+
+// New values into a bar set of the same length, each one only when it changed.
+void replaceValues(QBarSet* set, const std::vector<double>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (set->at(static_cast<int>(i)) != values[i]) set->replace(static_cast<int>(i), values[i]);
+}
+
+}  // namespace
 
 void ChartWindow::hoverText(const QString& text) {
   if (text.isEmpty()) {
@@ -195,15 +248,23 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
     labels.append(label);
   }
   // The largest on top: the series draws its first category at the bottom.
+  QStringList categories;
+  std::vector<double> bottomUp;
+  for (qsizetype i = labels.size() - 1; i >= 0; --i) {
+    bottomUp.push_back(values_[static_cast<std::size_t>(i)]);
+    categories.append(labels[i]);
+  }
+  if (keepShape(categories, expense ? 1 : 0)) {
+    replaceValues(bars_->barSets().front(), bottomUp);
+    setAmountRange(low < 0 ? low * 1.25 : 0, high * 1.25);
+    return;
+  }
   auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
   set->setColor(expense ? kExpenseColour : kIncomeColour);
   set->setLabelColor(kLabelColour);
-  QStringList categories;
-  for (qsizetype i = labels.size() - 1; i >= 0; --i) {
-    set->append(values_[static_cast<std::size_t>(i)]);
-    categories.append(labels[i]);
-  }
+  for (double v : bottomUp) set->append(v);
   auto* series = new QHorizontalBarSeries;
+  bars_ = series;
   series->append(set);
   series->setBarWidth(0.7);
   chart_->addSeries(series);
@@ -228,37 +289,64 @@ void ChartWindow::drawDonut(const std::vector<Group>& groups, bool expense) {
   double whole = 0;
   for (const Group& g : groups)
     if (valueOf(g, expense) > 0) whole += valueOf(g, expense);
-  auto* series = new QPieSeries;
-  series->setHoleSize(0.45);
-  series->setPieSize(0.7);
-  const QFontMetrics metrics(chart_->font());
+  QStringList percents;
+  std::vector<double> shares;
   for (const Group& g : groups) {
     const double v = cents(valueOf(g, expense));
     if (v <= 0) continue;  // a share needs a positive amount
-    const std::size_t i = shown_.size();
     shown_.push_back(g);
     values_.push_back(v);
     names_.append(groupName(g));
-    const double share = whole > 0 ? v / whole * 100.0 : 0.0;
-    const QString percent = locale().toString(share, 'f', 1) + QStringLiteral(" %");
+    shares.push_back(whole > 0 ? v / whole * 100.0 : 0.0);
+    percents.append(locale().toString(shares.back(), 'f', 1) + QStringLiteral(" %"));
     tips_.push_back(say(charttext::kTip).arg(names_.back(), money(v),
-                                              locale().toString(static_cast<qulonglong>(countOf(g, expense))), percent));
-    auto* slice = series->append(metrics.elidedText(names_.back(), Qt::ElideMiddle, 160), v);
-    // The share on the slice where it is wide enough to read; the name in the legend.
-    slice->setLabel(percent);
-    slice->setLabelVisible(share >= 4.0);
+                                              locale().toString(static_cast<qulonglong>(countOf(g, expense))), percents.back()));
+  }
+  // The share on the slice where it is wide enough to read; the name in the legend.
+  auto label = [&](QPieSlice* slice, std::size_t i) {
+    if (slice->label() != percents[static_cast<qsizetype>(i)]) slice->setLabel(percents[static_cast<qsizetype>(i)]);
+    slice->setLabelVisible(shares[i] >= 4.0);
+  };
+  const QFontMetrics metrics(chart_->font());
+  // The legend names the slices; its markers take the names, not the percentages, and its
+  // size is worked out again for them.
+  auto nameMarkers = [&] {
+    bool renamed = false;
+    const auto markers = chart_->legend()->markers(pie_);
+    for (qsizetype m = 0; m < markers.size() && m < names_.size(); ++m) {
+      const QString name = metrics.elidedText(names_[m], Qt::ElideMiddle, std::max(120, ChartView->width() / 4));
+      if (markers[m]->label() == name) continue;
+      markers[m]->setLabel(name);
+      renamed = true;
+    }
+    if (!renamed) return;
+    chart_->legend()->hide();  // shown again, it measures the new labels
+    chart_->legend()->show();
+  };
+  if (keepShape(names_, expense ? 3 : 2)) {
+    const QList<QPieSlice*> slices = pie_->slices();
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      QPieSlice* slice = slices[static_cast<qsizetype>(i)];
+      if (slice->value() != values_[i]) slice->setValue(values_[i]);
+      label(slice, i);
+    }
+    nameMarkers();
+    return;
+  }
+  auto* series = new QPieSeries;
+  pie_ = series;
+  series->setHoleSize(0.45);
+  series->setPieSize(0.7);
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    auto* slice = series->append(metrics.elidedText(names_[static_cast<qsizetype>(i)], Qt::ElideMiddle, 160), values_[i]);
+    label(slice, i);
     slice->setLabelPosition(QPieSlice::LabelOutside);
     connect(slice, &QPieSlice::hovered, this, [this, i](bool on) { hoverText(on ? tips_[i] : QString()); });
   }
   chart_->addSeries(series);
-  // The legend names the slices; its markers take the names, not the percentages, and its
-  // size is worked out again for them.
   chart_->legend()->setAlignment(Qt::AlignRight);
-  const auto markers = chart_->legend()->markers(series);
-  for (qsizetype m = 0; m < markers.size() && m < names_.size(); ++m)
-    markers[m]->setLabel(metrics.elidedText(names_[m], Qt::ElideMiddle, std::max(120, ChartView->width() / 4)));
-  chart_->legend()->hide();  // shown again, it measures the new labels
   chart_->legend()->show();
+  nameMarkers();
 }
 
 QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
@@ -266,7 +354,6 @@ QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
   // The plot's width as last laid out, else the view's less the amount axis' room.
   int plotWidth = std::max(200, ChartView->width() - 200);
   if (chart_->plotArea().width() > 100) plotWidth = std::min(plotWidth, static_cast<int>(chart_->plotArea().width()));
-  for (const Group& g : months) names_.append(groupName(g));
   const qsizetype n = names_.size();
   const int monthWidth = metrics.horizontalAdvance(QStringLiteral("8888-88")) + 6;
   if (n * monthWidth <= plotWidth) {
@@ -319,25 +406,34 @@ void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
     low = std::min(low, values_.back());
     high = std::max(high, values_.back());
   }
-  QAbstractAxis* time = timeAxis(months);
+  for (const Group& g : months) names_.append(groupName(g));
   for (std::size_t i = 0; i < months.size(); ++i) {
     const double share = whole != 0 ? values_[i] / whole * 100.0 : 0.0;
     tips_.push_back(say(charttext::kTip).arg(names_[static_cast<qsizetype>(i)], money(values_[i]),
                                               locale().toString(static_cast<qulonglong>(countOf(months[i], expense))),
                                               locale().toString(share, 'f', 1) + QStringLiteral(" %")));
   }
+  const QFontMetrics metrics(chart_->font());
+  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 8;
+  const bool labelsFit = static_cast<int>(months.size()) * labelWidth <= std::max(200, ChartView->width() - 140);
+  if (keepShape(names_, expense ? 5 : 4)) {
+    replaceValues(bars_->barSets().front(), values_);
+    setAmountRange(low * 1.15, high * 1.15);
+    if (bars_->isLabelsVisible() != labelsFit) bars_->setLabelsVisible(labelsFit);
+    return;
+  }
+  QAbstractAxis* time = timeAxis(months);
   auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
   set->setColor(expense ? kExpenseColour : kIncomeColour);
   set->setLabelColor(kLabelColour);
   for (double v : values_) set->append(v);
   auto* series = new QBarSeries;
+  bars_ = series;
   series->append(set);
   chart_->addSeries(series);
   series->attachAxis(time);
   series->attachAxis(amountAxis(low * 1.15, high * 1.15, Qt::AlignLeft));
-  const QFontMetrics metrics(chart_->font());
-  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 8;
-  series->setLabelsVisible(static_cast<int>(months.size()) * labelWidth <= std::max(200, ChartView->width() - 140));
+  series->setLabelsVisible(labelsFit);
   series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   series->setLabelsPrecision(15);
   connect(series, &QBarSeries::hovered, this, [this](bool on, int index) {
@@ -347,6 +443,31 @@ void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
 
 void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
   shown_ = months;
+  std::vector<double> outs;
+  QList<QPointF> nets;
+  double low = 0, high = 0;
+  for (const Group& g : months) names_.append(groupName(g));
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const Group& g = months[i];
+    const double in = cents(g.income), out = cents(g.expense), n = cents(g.net());
+    values_.push_back(in);
+    outs.push_back(out);
+    nets.append(QPointF(static_cast<qreal>(i), n));
+    low = std::min({low, in, out, n});
+    high = std::max({high, in, out, n});
+    tips_.push_back(say(charttext::kMonthTip).arg(names_[static_cast<qsizetype>(i)], money(in), money(out), money(n)));
+  }
+  const QFontMetrics metrics(chart_->font());
+  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 6;
+  const bool labelsFit = static_cast<int>(months.size()) * 2 * labelWidth <= std::max(200, ChartView->width() - 140);
+  if (keepShape(names_, 6)) {
+    replaceValues(bars_->barSets().at(0), values_);
+    replaceValues(bars_->barSets().at(1), outs);
+    if (line_->points() != nets) line_->replace(nets);
+    setAmountRange(low * 1.15, high * 1.15);
+    if (bars_->isLabelsVisible() != labelsFit) bars_->setLabelsVisible(labelsFit);
+    return;
+  }
   auto* income = new QBarSet(say(charttext::kIncome));
   auto* expense = new QBarSet(say(charttext::kExpense));
   income->setColor(kIncomeColour);
@@ -356,20 +477,13 @@ void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
   auto* net = new QLineSeries;
   net->setName(say(charttext::kNet));
   net->setColor(kLineColour);
-  double low = 0, high = 0;
   QAbstractAxis* time = timeAxis(months);
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    const Group& g = months[i];
-    const double in = cents(g.income), out = cents(g.expense), n = cents(g.net());
-    values_.push_back(in);
-    income->append(in);
-    expense->append(out);
-    net->append(static_cast<qreal>(i), n);
-    low = std::min({low, in, out, n});
-    high = std::max({high, in, out, n});
-    tips_.push_back(say(charttext::kMonthTip).arg(names_[static_cast<qsizetype>(i)], money(in), money(out), money(n)));
-  }
+  for (double v : values_) income->append(v);
+  for (double v : outs) expense->append(v);
+  net->append(nets);
   auto* bars = new QBarSeries;
+  bars_ = bars;
+  line_ = net;
   bars->append(income);
   bars->append(expense);
   chart_->addSeries(bars);
@@ -379,9 +493,7 @@ void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
     s->attachAxis(time);
     s->attachAxis(amounts);
   }
-  const QFontMetrics metrics(chart_->font());
-  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 6;
-  bars->setLabelsVisible(static_cast<int>(months.size()) * 2 * labelWidth <= std::max(200, ChartView->width() - 140));
+  bars->setLabelsVisible(labelsFit);
   bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   bars->setLabelsPrecision(15);
   connect(bars, &QBarSeries::hovered, this, [this](bool on, int index) {
@@ -398,20 +510,29 @@ void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
 
 void ChartWindow::drawBalance(const std::vector<Group>& months) {
   shown_ = months;
-  auto* line = new QLineSeries;
-  line->setName(say(charttext::kBalance));
-  line->setColor(kLineColour);
-  QAbstractAxis* time = timeAxis(months);
+  for (const Group& g : months) names_.append(groupName(g));
+  QList<QPointF> points;
   double balance = 0, low = 0, high = 0;
   for (std::size_t i = 0; i < months.size(); ++i) {
     balance += months[i].net();
     values_.push_back(cents(balance));
-    line->append(static_cast<qreal>(i), values_.back());
+    points.append(QPointF(static_cast<qreal>(i), values_.back()));
     low = std::min(low, values_.back());
     high = std::max(high, values_.back());
     tips_.push_back(say(charttext::kBalanceTip).arg(names_[static_cast<qsizetype>(i)], money(values_.back()),
                                                    money(cents(months[i].net()))));
   }
+  if (keepShape(names_, 7)) {
+    if (line_->points() != points) line_->replace(points);
+    setAmountRange(low * 1.1, high * 1.1);
+    return;
+  }
+  QAbstractAxis* time = timeAxis(months);
+  auto* line = new QLineSeries;
+  line_ = line;
+  line->setName(say(charttext::kBalance));
+  line->setColor(kLineColour);
+  line->append(points);
   chart_->addSeries(line);
   line->attachAxis(time);
   line->attachAxis(amountAxis(low * 1.1, high * 1.1, Qt::AlignLeft));

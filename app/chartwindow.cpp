@@ -109,8 +109,8 @@ ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget*
     label->setObjectName(QLatin1String(labelName));
     auto* box = new QComboBox(this);
     box->setObjectName(QLatin1String(boxName));
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(12);
+    // As wide as its longest item in the set in force ("Income and expense by month").
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int i = 0; i < items; ++i) box->addItem(QString());
     label->setBuddy(box);
     row->addWidget(label);

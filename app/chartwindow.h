@@ -14,7 +14,11 @@
 #include "analysis/groups.h"
 
 class QAbstractAxis;
+class QAbstractBarSeries;
 class QAbstractSeries;
+class QLineSeries;
+class QPieSeries;
+class QValueAxis;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -153,6 +157,8 @@ class ChartWindow : public QWidget {
   void redraw();
   void clearChart(const QString& why);
   void resetChart();
+  void clearReading();
+  bool keepShape(const QStringList& categories, int variant);
   void drawGroups(const std::vector<analysis::Group>& groups, bool expense);
   void drawHorizontalBars(const std::vector<analysis::Group>& groups, bool expense);
   void drawDonut(const std::vector<analysis::Group>& groups, bool expense);
@@ -161,6 +167,7 @@ class ChartWindow : public QWidget {
   void drawBalance(const std::vector<analysis::Group>& months);
   QAbstractAxis* timeAxis(const std::vector<analysis::Group>& months);
   QAbstractAxis* amountAxis(double low, double high, Qt::Alignment side);
+  void setAmountRange(double low, double high);
   void hoverText(const QString& text);
   QString money(double value) const;
   void updateSumLine();
@@ -174,6 +181,14 @@ class ChartWindow : public QWidget {
   std::vector<double> values_;
   QStringList names_;     // whole names, in shown order
   QStringList yearNames_; // labels by year when months are many
+  // The series and axes drawn last and what they were built for: a drawing of the same shape
+  // (kind, style, names, size, texts) takes its new values in place, as rebuilding the chart
+  // and laying it out again costs more than reading the groups.
+  QString shape_;
+  QAbstractBarSeries* bars_ = nullptr;
+  QLineSeries* line_ = nullptr;
+  QPieSeries* pie_ = nullptr;
+  QValueAxis* amounts_ = nullptr;
   std::vector<QString> tips_;
   QString currencyName_;
   bool currencyMissing_ = false;

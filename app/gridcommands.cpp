@@ -18,6 +18,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "fsutil/atomicfile.h"
 #include "analysis/rowsin.h"
 #include "app/dialogs.h"
 #include "app/grid.h"
@@ -193,7 +194,7 @@ bool TKADaoDBGrid::WriteRowsFile(const QString& path, analysis::RowsLayout layou
   const TKADaoTable* v = model_->view();
   if (!v) return false;
   try {
-    analysis::WriteFileReplacing(QFile::encodeName(path).toStdString(),
+    WriteFileAtomically(QFile::encodeName(path).toStdString(),
                                  analysis::RowsText(*v, VisibleRowsColumns(), formats(), layout));
   } catch (const std::exception& e) {
     if (onError_) onError_(std::runtime_error(t(kNotSaved).arg(QString::fromUtf8(e.what())).toStdString()));
@@ -210,7 +211,7 @@ void TKADaoDBGrid::MailRows() {
   QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quillet-mail-XXXXXX"));
   if (!::mkdtemp(folder.data())) throw std::runtime_error(t(kNotSaved).arg(QString::fromUtf8(std::strerror(errno))).toStdString());
   const std::string path = folder.toStdString() + "/" + v->TableName() + ".html";
-  analysis::WriteFileReplacing(path, analysis::RowsText(*v, VisibleRowsColumns(), formats(), analysis::RowsLayout::Html));
+  WriteFileAtomically(path, analysis::RowsText(*v, VisibleRowsColumns(), formats(), analysis::RowsLayout::Html));
   if (!dialogs_->mailDocument(path)) {
     if (onError_) onError_(std::runtime_error(t(kNoMail).arg(QString::fromStdString(path)).toStdString()));
     return;

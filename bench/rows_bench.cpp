@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fsutil/atomicfile.h"
 #include "analysis/filter.h"
 #include "analysis/rowsin.h"
 #include "analysis/rowsout.h"
@@ -94,7 +95,7 @@ int main() {
   const Timing save = timeRuns([] {}, [&] {
     analysis::ApplyFilter(tx, "AMOUNT >= 0");
     const std::string text = analysis::RowsText(tx, columns, Formats{}, analysis::RowsLayout::CommaSeparated);
-    analysis::WriteFileReplacing(ours, text);
+    WriteFileAtomically(ours, text);
     bytes = text.size();
   });
   if (tx.RecordCount() != kRows) std::fprintf(stderr, "wrote %d rows, not %d\n", tx.RecordCount(), kRows);

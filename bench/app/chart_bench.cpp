@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,15 +35,24 @@ const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(3, std::atoi(std:
 
 using bench::QuietDialogs;
 
-// Median and range of kRuns refreshes, each processed up to its paint.
+// Median and range of kRuns refreshes, each processed up to its paint, in wall-clock time, and
+// the median of the process's processor time, which a loaded machine disturbs far less.
 struct Timing {
-  double median, low, high;
+  double median, low, high, cpu;
 };
+
+double cpuMs() { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
+
+Timing summary(std::vector<double> ms, std::vector<double> cpu) {
+  std::sort(ms.begin(), ms.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {ms[ms.size() / 2], ms.front(), ms.back(), cpu[cpu.size() / 2]};
+}
 
 // Each refresh switches the From date condition (1 in 1000 rows) on or off, so that the rows,
 // the total and the chart change every time.
 Timing refreshes(TMainForm& form) {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   form.AccToDBCheckBoxClick();  // warm
   QCoreApplication::processEvents();
   for (int i = 0; i < kRuns; ++i) {
@@ -50,30 +60,32 @@ Timing refreshes(TMainForm& form) {
       const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
       form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
     }
+    const double cpuStart = cpuMs();
     const auto start = std::chrono::steady_clock::now();
     form.AccToDBCheckBoxClick();
     QCoreApplication::processEvents();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpu.push_back(cpuMs() - cpuStart);
   }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.front(), ms.back()};
+  return summary(std::move(ms), std::move(cpu));
 }
 
 template <typename F>
 Timing timed(F&& f) {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   f();
   for (int i = 0; i < kRuns; ++i) {
+    const double cpuStart = cpuMs();
     const auto start = std::chrono::steady_clock::now();
     f();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpu.push_back(cpuMs() - cpuStart);
   }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.front(), ms.back()};
+  return summary(std::move(ms), std::move(cpu));
 }
 
 void print(const char* what, const Timing& t) {
-  std::printf("  %-34s %8.2f ms  (%.2f .. %.2f)\n", what, t.median, t.low, t.high);
+  std::printf("  %-44s %8.2f ms  (%.2f .. %.2f)  cpu %8.2f ms\n", what, t.median, t.low, t.high, t.cpu);
 }
 
 }  // namespace
@@ -115,7 +127,7 @@ int main(int argc, char** argv) {
                           {ChartKind::Income, ChartStyle::Donut, "income donut"},
                           {ChartKind::IncomeExpense, ChartStyle::Bars, "income and expense"},
                           {ChartKind::Balance, ChartStyle::Bars, "balance"}};
-    double worst = 0, worstOpen = 0;
+    double worst = 0, worstOpen = 0, worstCpu = 0, worstOpenCpu = 0;
     for (const View& v : views) {
       chart.setKind(v.kind);
       chart.setStyle(v.style);
@@ -128,6 +140,8 @@ int main(int argc, char** argv) {
         print(what.c_str(), open);
         worst = std::max(worst, open.median / never.median);
         worstOpen = std::max(worstOpen, open.median);
+        worstCpu = std::max(worstCpu, open.cpu / never.cpu);
+        worstOpenCpu = std::max(worstOpenCpu, open.cpu);
       }
     }
     // Switching: a new kind redraws the last reading; a new grouping reads again and draws.
@@ -149,10 +163,13 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     const Timing closed = refreshes(form);
     print("chart window closed again:", closed);
-    std::printf("  ratio open / never opened, worst kind and grouping: %.2f (goal <= 1.3)\n", worst);
+    std::printf("  ratio open / never opened, worst kind and grouping: %.2f, in processor time %.2f (goal <= 1.3)\n",
+                worst, worstCpu);
     std::printf("  switching beyond the slowest refresh with the chart open: kind %.2f ms, grouping %.2f ms "
                 "(goal <= 50)\n",
                 std::max(0.0, kindSwitch.median - worstOpen), std::max(0.0, groupingSwitch.median - worstOpen));
+    std::printf("  the same in processor time: kind %.2f ms, grouping %.2f ms\n",
+                std::max(0.0, kindSwitch.cpu - worstOpenCpu), std::max(0.0, groupingSwitch.cpu - worstOpenCpu));
     std::printf("  ratio closed / never opened: %.2f (goal 1.0)\n", closed.median / never.median);
     form.close();
     program.Shutdown();

@@ -96,6 +96,24 @@ TEST_F(FlowTotalsTest, ByCategoryTransfersCountInNeither) {
   expectSplit(t.groups, {{"Salary", 1020, 0, 2, 0, 2}, {"", 0, 0, 0, 0, 2}, {"Food", 0, 75, 0, 2, 2}});
 }
 
+TEST_F(FlowTotalsTest, ReadingOnlyWhatTheRuleNeedsGivesFlowOf) {
+  // Account 10 is the user's, 99 is not; each value read counts.
+  OwnAccounts own(*dm().Account);
+  for (const bool mark : {false, true})
+    for (const int to : {10, 99})
+      for (const int from : {10, 99}) {
+        int reads[3] = {0, 0, 0};
+        const Flow flow = TransactionFlowReading([&] { return ++reads[0], Variant::fromInteger(to); },
+                                                 [&] { return ++reads[1], Variant::fromInteger(from); },
+                                                 [&] { return ++reads[2], mark; }, own);
+        SCOPED_TRACE(std::to_string(mark) + " " + std::to_string(to) + " " + std::to_string(from));
+        EXPECT_EQ(flow, FlowOf(mark, to == 10, from == 10));
+        EXPECT_EQ(reads[0], 1);
+        EXPECT_EQ(reads[1], to == 10 ? 1 : 0);                   // the from-account only beside an own to-account
+        EXPECT_EQ(reads[2], to == 10 && from == 10 ? 0 : 1);     // no mark read for a transfer
+      }
+}
+
 TEST_F(FlowTotalsTest, InAnotherCurrencyEveryPartConverts) {
   // In EUR (rate 2): 1000 USD = 500, 30 EUR = 30, 10 EUR x 1.5 / 2 = 7.5, 8 EUR x 2.5 / 2 = 10.
   const GroupTotals t = TotalsByGroup(dm(), 2, Grouping::Month);

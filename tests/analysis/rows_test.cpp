@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fsutil/atomicfile.h"
 #include "analysis/filter.h"
 #include "analysis/rowsin.h"
 #include "analysis/rowsout.h"
@@ -319,24 +320,24 @@ TEST(RowsText, DatesReadInTheShortDateOrderOrIso) {
 TEST(RowsFile, AWriteReplacesTheFileOrAPlantedLinkWholeAndLeavesNoTemporary) {
   fixture::TempDir dir;
   const std::string path = dir.file("rows.csv");
-  WriteFileReplacing(path, "old");
-  WriteFileReplacing(path, "new,rows\r\n");
+  WriteFileAtomically(path, "old");
+  WriteFileAtomically(path, "new,rows\r\n");
   EXPECT_EQ(read(path), "new,rows\r\n");
 
   // A link planted at the name is replaced, its target left alone.
   const std::string target = dir.file("target");
-  WriteFileReplacing(target, "keep");
+  WriteFileAtomically(target, "keep");
   const std::string link = dir.file("link.csv");
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-  WriteFileReplacing(link, "rows");
+  WriteFileAtomically(link, "rows");
   EXPECT_EQ(read(target), "keep");
   struct stat st {};
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(read(link), "rows");
 
-  EXPECT_THROW(WriteFileReplacing(dir.file("missing/rows.csv"), "x"), std::runtime_error);
-  EXPECT_THROW(WriteFileReplacing(dir.path() + "/", "x"), std::runtime_error);
+  EXPECT_THROW(WriteFileAtomically(dir.file("missing/rows.csv"), "x"), std::runtime_error);
+  EXPECT_THROW(WriteFileAtomically(dir.path() + "/", "x"), std::runtime_error);
   EXPECT_EQ(fixture::filesIn(dir.path()), (std::vector<std::string>{"link.csv", "rows.csv", "target"}));
 }
 

@@ -3,10 +3,20 @@
 // nor overlapping.
 #include <gtest/gtest.h>
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QComboBox>
+#include <QHorizontalBarSeries>
 #include <QLabel>
+#include <QLineSeries>
 #include <QLocale>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QValueAxis>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -143,6 +153,83 @@ TEST_F(ChartKindsTest, EmptyStatesSayWhatToDoAndDrawNoAxes) {
   w.setKind(ChartKind::Income);
   EXPECT_TRUE(w.chartIsEmpty());
   EXPECT_TRUE(w.statusLine().contains("no income")) << w.statusLine().toStdString();
+  EXPECT_EQ(ErrorCount(), 0u);
+}
+
+// The values the chart draws: the first series' (bars from the top, slices, line points), and
+// the top of the amount axis.
+struct Drawn {
+  std::vector<double> values;
+  double axisMax = 0;
+};
+Drawn DrawnValues(const ChartWindow& w) {
+  Drawn out;
+  const auto series = w.ChartView->chart()->series();
+  if (series.isEmpty()) return out;
+  if (auto* bars = qobject_cast<QAbstractBarSeries*>(series.front())) {
+    const QBarSet* set = bars->barSets().front();
+    for (int i = 0; i < set->count(); ++i) out.values.push_back(set->at(i));
+    if (qobject_cast<QHorizontalBarSeries*>(bars)) std::reverse(out.values.begin(), out.values.end());
+  } else if (auto* pie = qobject_cast<QPieSeries*>(series.front())) {
+    for (const QPieSlice* slice : pie->slices()) out.values.push_back(slice->value());
+  } else if (auto* line = qobject_cast<QLineSeries*>(series.front())) {
+    for (const QPointF& p : line->points()) out.values.push_back(p.y());
+  }
+  for (QAbstractAxis* axis : w.ChartView->chart()->axes())
+    if (auto* amounts = qobject_cast<QValueAxis*>(axis)) out.axisMax = amounts->max();
+  return out;
+}
+
+// Expenses 169 / 70 and incomes 500 / 48 by category; from 19 January on, 69 / 50 and 500 / 8,
+// in the same groups and months.
+constexpr const char* kShiftingRows =
+    "INSERT INTO Currency VALUES (1, 'USD', 1.0);"
+    "INSERT INTO Category1 VALUES (5, 'Food'), (6, 'Rent');"
+    "INSERT INTO Account VALUES (10, 0, 1, 1, 1, 'Wallet', NULL);"
+    "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, FADD, CATEGORY1_ID,"
+    " DATE) VALUES (1, 0, 10, 100, 1, 0, 0, 5, 45306), (2, 0, 10, 60, 1, 0, 0, 5, 45310),"
+    " (3, 0, 10, 50, 1, 0, 0, 6, 45337), (4, 0, 10, 20, 1, 0, 0, 6, 45306), (5, 10, 0, 500, 1, 0, 1, 5, 45310),"
+    " (6, 10, 0, 40, 1, 0, 1, 6, 45306), (7, 10, 0, 8, 1, 0, 1, 6, 45340), (8, 0, 10, 9, 1, 0, 0, 5, 45340);"
+    "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45308, 0);";
+
+TEST_F(ChartKindsTest, ARefreshWithTheSameGroupsDrawsTheNewValues) {
+  MakeStore(kShiftingRows);
+  Start();
+  ChartWindow& w = OpenIn(English());
+  const struct {
+    ChartKind kind;
+    ChartStyle style;
+    analysis::Grouping grouping;
+    std::vector<double> all, fromThe19th;
+  } cases[] = {
+      {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Category1, {169, 70}, {69, 50}},
+      {ChartKind::Income, ChartStyle::Donut, analysis::Grouping::Category1, {500, 48}, {500, 8}},
+      {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Month, {180, 59}, {60, 59}},
+      {ChartKind::IncomeExpense, ChartStyle::Bars, analysis::Grouping::Month, {540, 8}, {500, 8}},
+      {ChartKind::Balance, ChartStyle::Bars, analysis::Grouping::Month, {360, 309}, {440, 389}},
+  };
+  auto* from = Form().Controls().FromDateDBCheckBox;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + static_cast<int>(c.style));
+    w.setKind(c.kind);
+    w.setStyle(c.style);
+    w.setGrouping(c.grouping);
+    // Back and forth, so each side is drawn over the other's series at least once.
+    for (const bool on : {true, false, true, false}) {
+      {
+        const QSignalBlocker quiet(from);
+        from->setChecked(on);
+      }
+      Form().AccToDBCheckBoxClick();
+      const std::vector<double>& expected = on ? c.fromThe19th : c.all;
+      EXPECT_EQ(Values(w), expected);
+      const Drawn drawn = DrawnValues(w);
+      EXPECT_EQ(drawn.values, expected);
+      if (c.style == ChartStyle::Bars) {
+        EXPECT_GE(drawn.axisMax, *std::max_element(expected.begin(), expected.end()));
+      }
+    }
+  }
   EXPECT_EQ(ErrorCount(), 0u);
 }
 

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <filesystem>
 
 #include "analysis/report.h"
@@ -359,6 +361,16 @@ TEST_F(ChartWindowTest, TextsFollowTheMessageSet) {
   emit Form().Controls().View1->aboutToShow();
   EXPECT_EQ(Form().Controls().Charts1->text(), ChartsMenuText());
   EXPECT_TRUE(Form().Controls().Charts1->text().contains(QString::fromUtf8("\xD0\x94\xD0\xB8\xD0\xB0")));  // "Диа"
+  // Each box is as wide as its longest item ("Доходы и расходы по месяцам"), none shown cut.
+  QApplication::processEvents();
+  for (QComboBox* box : {w.KindComboBox, w.StyleComboBox, w.GroupingComboBox}) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.frame = box->hasFrame();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i))) << box->itemText(i).toStdString();
+  }
   text::applyEnglishMessages();
   EXPECT_EQ(ChartsCommandText(), english);
   text::applyRussianMessages();  // the set the window runs with
