@@ -35,6 +35,7 @@
 #include <algorithm>
 
 #include "app/chartwindow.h"
+#include "app/columnfit.h"
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
 #include "app/grid.h"
@@ -287,7 +288,11 @@ void TMainForm::designColumns(TKADaoDBGrid* grid, const char* table,
   for (const auto& [field, width] : columns) {
     QString title = DesignedText(gridName.constData(), TextRole::ColumnTitle, field);
     if (title.isEmpty()) title = QLatin1String(field);
-    const int w = width >= 0 ? grid->ScaledWidth(width) : grid->DefaultColumnWidth(designedFieldType(table, field), title);
+    const FieldType type = designedFieldType(table, field);
+    const int designed = width >= 0 ? grid->ScaledWidth(width) : grid->DefaultColumnWidth(type, title);
+    // Widened where the title in either text set, or a full date and time, would be cut.
+    const QStringList titles{title, RussianText(gridName.constData(), TextRole::ColumnTitle, field)};
+    const int w = std::max(designed, ColumnFitWidth(*grid, titles, type, formats_));
     layout.push_back({field, title.toStdString(), w, true});
   }
   grid->SetColumns(layout);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/datamodule.h"
 
@@ -44,13 +46,26 @@ float BalanceTotalIn(TDM& dm, std::int32_t currency, Unconverted* unconverted) {
   trans.First();
 
   CurrencyTotal total(currency, *rate);
-  trans.WalkHeldRows({dm.BalanceTransAMOUNT, dm.BalanceTransCURRENCY_ID, dm.BalanceTransCURRENCY_RATE,
-                      dm.BalanceTransFOWNCURRENCY, dm.BalanceTransLookupCurrencyRate},
-                     [&](const ViewRow& row) {
-                       const bool own = row.asBoolean(3);
-                       total.add(row.asFloat(0), row.asInteger(1), own, own ? row.asFloat(2) : 0.0,
-                                 [&] { return row.asFloat(4); });
-                     });
+  // The looked-up rate of each currency met, asked of the Currency view once per walk: rows
+  // alternate between currencies, and the rates cannot change while the walk runs. Only a
+  // stored integer key is kept, so that any other form is looked up exactly as stored.
+  std::vector<std::pair<std::int32_t, double>> rates;
+  // Read straight from the engine with the expression just set: the view's own rows are
+  // never needed, so they are never read.
+  trans.WalkRows({dm.BalanceTransAMOUNT, dm.BalanceTransCURRENCY_ID, dm.BalanceTransCURRENCY_RATE,
+                  dm.BalanceTransFOWNCURRENCY, dm.BalanceTransLookupCurrencyRate},
+                 [&](const ViewRow& row) {
+                   const bool own = row.asBoolean(3);
+                   const std::int32_t id = row.asInteger(1);
+                   total.add(row.asFloat(0), id, own, own ? row.asFloat(2) : 0.0, [&] {
+                     const Variant key = row.value(1);
+                     if (key.kind() != Variant::Kind::Integer || key.toInteger() != id) return row.asFloat(4);
+                     for (const auto& [known, looked] : rates)
+                       if (known == id) return looked;
+                     rates.emplace_back(id, row.asFloat(4));
+                     return rates.back().second;
+                   });
+                 });
   if (unconverted) *unconverted = total.unconverted();
   return total.total();
 }

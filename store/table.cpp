@@ -617,7 +617,9 @@ void TKADaoTable::Refresh() {
   requireActive(name_.c_str());
   browseMode();
   readRows();
-  readAllRows();
+  // Shown views are read whole at once; a view in batch mode shows nothing, so its rows wait
+  // until something asks for them, if anything does.
+  if (batchDepth_ == 0) readAllRows();
   current_ = -1;
   tell([](DataSourceListener& l) { l.dataReset(); });
   First();

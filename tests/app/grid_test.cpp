@@ -470,8 +470,8 @@ TEST_F(GridRowTest, DesignedWidthsScaleWithTheFontAndTitlesReadFromTheirStart) {
   font.setPointSizeF(font.pointSizeF() * 2);
   big.setFont(font);
   EXPECT_NEAR(big.ScaledWidth(100) / static_cast<double>(grid->ScaledWidth(100)), 2.0, 0.25);
-  // The designed columns carry the scaled widths.
-  EXPECT_EQ(grid->ColumnWidth(grid->ColumnIndex("DATE")), grid->ScaledWidth(48));
+  // The designed columns carry the scaled widths, widened where a full date and time needs it.
+  EXPECT_GE(grid->ColumnWidth(grid->ColumnIndex("DATE")), grid->ScaledWidth(48));
   EXPECT_EQ(grid->ColumnWidth(grid->ColumnIndex("NOTES")), grid->ScaledWidth(100));
   TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
   EXPECT_EQ(accounts->ColumnWidth(accounts->ColumnIndex("NAME")), accounts->ScaledWidth(204));

@@ -47,10 +47,13 @@ void ExpectDesignedTransactionColumns(const ColumnLayout& columns) {
     const QString russian = RussianText("TransactionsKADaoDBGrid", TextRole::ColumnTitle, kTransactionColumns[i].field);
     EXPECT_EQ(QString::fromStdString(columns[i].title),
               russian.isEmpty() ? QString::fromUtf8(kTransactionColumns[i].title) : russian);
-    // Designed widths are scaled from the designed font to the grid's.
+    // Designed widths are scaled from the designed font to the grid's; the narrow ones grow
+    // further where their title or a full date and time would be cut, the wide ones stay.
     const TKADaoDBGrid probe;
-    if (kTransactionColumns[i].width >= 0)
+    if (kTransactionColumns[i].width >= 100)
       EXPECT_EQ(columns[i].width, probe.ScaledWidth(kTransactionColumns[i].width));
+    else if (kTransactionColumns[i].width >= 0)
+      EXPECT_GE(columns[i].width, probe.ScaledWidth(kTransactionColumns[i].width));
     else
       EXPECT_GT(columns[i].width, 20);
     EXPECT_TRUE(columns[i].visible);

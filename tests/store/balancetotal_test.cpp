@@ -151,6 +151,29 @@ TEST_F(BalanceTotalTest, AlternatingCurrenciesEqualConvertingEachRow) {
   EXPECT_EQ(totalIn(1), expected);
 }
 
+TEST_F(BalanceTotalTest, RatesAreReadAfreshEachTotalAndAKeyStoredOtherwiseIsLookedUpAsStored) {
+  currency(1, 1.0);
+  currency(2, 4.0);
+  currency(3, 2.0);
+  tx(1.0, 2);
+  tx(10.0, 3);
+  tx(100.0, 2);
+  tx(1000.0, 2);
+  EXPECT_EQ(totalIn(1), 4.0f + 20.0f + 400.0f + 4000.0f);
+  // A rate changed since the last total counts in the next, for every row of that currency.
+  dm->Currency->First();
+  dm->Currency->Next();
+  ASSERT_EQ(dm->CurrencyID->AsInteger(), 2);
+  dm->Currency->Edit();
+  dm->CurrencyRATE->SetAsFloat(5.0);
+  dm->Currency->Post();
+  EXPECT_EQ(totalIn(1), 5.0f + 20.0f + 500.0f + 5000.0f);
+  // The third row's currency stored as 2.5 reads 2 as an integer, but its rate is looked up
+  // by the key as stored, never taken from currency 2's.
+  dm->Database->exec("UPDATE [Transaction] SET CURRENCY_ID = 2.5 WHERE ID = 3;");
+  EXPECT_NE(totalIn(1), 5.0f + 20.0f + 500.0f + 5000.0f);
+}
+
 TEST_F(BalanceTotalTest, FactorIsKeptInSinglePrecision) {
   currency(1, 3.0);
   currency(2, 7.0);
