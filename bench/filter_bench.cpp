@@ -1,7 +1,7 @@
 // One filter refresh on a full store beside its floor: set the expression on the transaction
 // view, re-read it, compute the total over BalanceTrans and read the rows a grid shows first,
 // against a bare prepared SELECT of the same rows joined to Currency for the rates plus the
-// same single-precision sum in a plain loop. Prints the ratio; goal <= 2.
+// same single-precision sum in a plain loop. Prints the ratio; goal <= 1.3.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -128,7 +128,7 @@ int main() {
               total.median * 1e3);
   std::printf("floor, bare SELECT joined to Currency + float sum: median %.1f ms (best %.1f, worst %.1f)\n",
               floor.median * 1e3, floor.best * 1e3, floor.worst * 1e3);
-  std::printf("ratio (medians) %.2f (goal <= 2.00)\n", refresh.median / floor.median);
+  std::printf("ratio (medians) %.2f (goal <= 1.30)\n", refresh.median / floor.median);
   dm.reset();
   fs::remove_all(dir);
   return viewRows == bareRows && viewTotal == bareTotal ? 0 : 1;
