@@ -9,7 +9,7 @@ namespace {
 
 constexpr text::Bilingual kCouldNotConvert{"%1 transactions could not be converted: no rate for %2",
                                            "Не удалось пересчитать транзакций: %1; нет курса для %2"};
-constexpr text::Bilingual kCurrencyId{"currency ", "валюта "};
+constexpr text::Bilingual kCurrencyId{"currency ", "валюты "};
 // Past this many currencies the list ends in an ellipsis.
 constexpr std::size_t kNamed = 5;
 
@@ -33,6 +33,11 @@ std::string UnconvertedText(TDM& dm, const Unconverted& unconverted) {
   said.replace(said.find("%1"), 2, std::to_string(unconverted.count));
   said.replace(said.find("%2"), 2, names);
   return said;
+}
+
+bool TotalCurrencyChosen(TDM& dm) {
+  const Variant id = Variant::fromInteger(dm.AllFiltersBALANCE_CURRENCY->AsInteger());
+  return !dm.Currency->Lookup("ID", id, "ID").isEmpty();
 }
 
 }  // namespace quillet::analysis

@@ -15,4 +15,8 @@ namespace quillet::analysis {
 // force (UTF-8; currencies by their Currency name, else by ID); empty when there are none.
 std::string UnconvertedText(TDM& dm, const Unconverted& unconverted);
 
+// Whether the filter row's total currency names a row of Currency. Without one the window's
+// total is 0 because no currency is chosen yet, which the chart and the total's box say.
+bool TotalCurrencyChosen(TDM& dm);
+
 }  // namespace quillet::analysis

@@ -268,7 +268,8 @@ void ChartWindow::updateSumLine() {
   // panel's total, so a chart is never silently short.
   TDM* dm = store_ ? store_() : nullptr;
   const std::string unconverted =
-      totals_ && dm ? analysis::UnconvertedText(*dm, totals_->unconverted) : std::string();
+      totals_ && dm && analysis::TotalCurrencyChosen(*dm) ? analysis::UnconvertedText(*dm, totals_->unconverted)
+                                                          : std::string();
   NoteLabel->setText(QString::fromStdString(unconverted));
   NoteLabel->setVisible(!unconverted.empty());
   if (!totals_ || empty_) {

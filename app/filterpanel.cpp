@@ -59,6 +59,9 @@ void TMainForm::AccToDBCheckBoxClick() {
     } else {
       TransactionsTotalEdit->setText(QString::fromStdString(analysis::TotalText(dm_->BalanceTotal(&unconverted))));
     }
+    // With no total currency chosen (none yet, as after an import, or one the Currency table
+    // no longer holds) the total is 0 by choice, not for want of rates: nothing to say.
+    if (!analysis::TotalCurrencyChosen(*dm_)) unconverted = {};
     ShowUnconverted(QString::fromStdString(analysis::UnconvertedText(*dm_, unconverted)));
     emit FilterRefreshed();
   });

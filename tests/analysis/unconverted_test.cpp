@@ -40,7 +40,7 @@ TEST_F(UnconvertedTest, TheCountNamesEachCurrencyOnceInBothTextSets) {
   EXPECT_EQ(unconverted.count, 3u);
   EXPECT_EQ(UnconvertedText(dm(), unconverted), "3 transactions could not be converted: no rate for Евро, currency 4");
   text::applyRussianMessages();
-  EXPECT_EQ(UnconvertedText(dm(), unconverted), "Не удалось пересчитать транзакций: 3; нет курса для Евро, валюта 4");
+  EXPECT_EQ(UnconvertedText(dm(), unconverted), "Не удалось пересчитать транзакций: 3; нет курса для Евро, валюты 4");
   EXPECT_EQ(UnconvertedText(dm(), Unconverted{}), "");
 }
 

@@ -513,5 +513,15 @@ TEST_F(ReportTest, TheTotalSaysWhatItCouldNotConvert) {
   EXPECT_TRUE(f.StatusText().endsWith(u'"' + QStringLiteral(". ") + said)) << f.StatusText().toStdString();
 }
 
+// With no total currency chosen, as right after an import, the total is 0 by choice: the
+// window keeps its welcome and says nothing of rates; naming one brings the total.
+TEST_F(ReportTest, NoTotalCurrencyChosenIsNotAMissingRate) {
+  TMainForm& f = StartWith(Rows() + "UPDATE _AllFilters SET BALANCE_CURRENCY = 0;");
+  const QString hint = f.Controls().TransactionsTotalEdit->toolTip();
+  EXPECT_EQ(Total(), "0.00");
+  EXPECT_FALSE(hint.contains(u'\n')) << hint.toStdString();
+  EXPECT_EQ(f.StatusText(), Msg(text::MsgWelcome) + Msg(text::MsgTitle));
+}
+
 }  // namespace
 }  // namespace quillet::app::testing
