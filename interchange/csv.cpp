@@ -22,35 +22,37 @@ std::string WriteCsv(const Book& book) {
   out += "date,from account,to account,amount,currency,own rate,income";
   for (std::size_t i = 0; i < 4; ++i) {
     out += ',';
-    out += CsvField(book.listNames[i].empty() ? "Category " + std::to_string(i + 1) : book.listNames[i]);
+    AppendCsvField(out, book.listNames[i].empty() ? "Category " + std::to_string(i + 1) : book.listNames[i]);
   }
   out += ",balance type,remind type,receipt,billable,cleared,notes\r\n";
   for (const Entry& e : book.entries) {
     out += IsoDateTime(e.date);
     out += ',';
-    out += CsvField(accountName(book, e.accFrom));
+    AppendCsvField(out, accountName(book, e.accFrom));
     out += ',';
-    out += CsvField(accountName(book, e.accTo));
+    AppendCsvField(out, accountName(book, e.accTo));
     out += ',';
     out += CentsText(CentsOf(e.amount));
     out += ',';
-    out += CsvField(book.currencyName(e.currency));
+    AppendCsvField(out, book.currencyName(e.currency));
     out += ',';
     if (e.ownCurrency) out += RateText(e.ownRate);
     out += ',';
     out += yesNo(e.income);
     for (std::size_t i = 0; i < 4; ++i) {
       out += ',';
-      out += CsvField(book.categoryName(static_cast<int>(i), e.category[i]));
+      AppendCsvField(out, book.categoryName(static_cast<int>(i), e.category[i]));
     }
-    const auto name = [](const std::unordered_map<std::int32_t, std::string>& names, std::int32_t id) {
+    const auto name = [](const std::unordered_map<std::int32_t, std::string>& names,
+                         std::int32_t id) -> const std::string& {
+      static const std::string none;
       const auto it = names.find(id);
-      return it == names.end() ? std::string() : it->second;
+      return it == names.end() ? none : it->second;
     };
     out += ',';
-    out += CsvField(name(book.balanceTypes, e.balanceType));
+    AppendCsvField(out, name(book.balanceTypes, e.balanceType));
     out += ',';
-    out += CsvField(name(book.remindTypes, e.remindType));
+    AppendCsvField(out, name(book.remindTypes, e.remindType));
     out += ',';
     out += yesNo(e.receipt);
     out += ',';
@@ -58,7 +60,7 @@ std::string WriteCsv(const Book& book) {
     out += ',';
     out += yesNo(e.cleared);
     out += ',';
-    out += CsvField(e.notes);
+    AppendCsvField(out, e.notes);
     out += "\r\n";
   }
   return out;

@@ -9,7 +9,7 @@ namespace quillet::interchange {
 namespace {
 
 // OFX limits NAME to 32 characters: cut at a character boundary of the UTF-8 text.
-std::string cut(const std::string& text, std::size_t characters) {
+std::string_view cut(std::string_view text, std::size_t characters) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == characters) return text.substr(0, i);
@@ -17,14 +17,26 @@ std::string cut(const std::string& text, std::size_t characters) {
   return text;
 }
 
-void element(std::string& out, const char* tag, const std::string& value) {
+void openTag(std::string& out, std::string_view tag) {
   out += '<';
   out += tag;
   out += '>';
-  out += value;
+}
+void closeTag(std::string& out, std::string_view tag) {
   out += "</";
   out += tag;
   out += ">\n";
+}
+void element(std::string& out, std::string_view tag, std::string_view value) {
+  openTag(out, tag);
+  out += value;
+  closeTag(out, tag);
+}
+// An element whose text is escaped as it is written.
+void textElement(std::string& out, std::string_view tag, std::string_view text) {
+  openTag(out, tag);
+  AppendXmlEscaped(out, text);
+  closeTag(out, tag);
 }
 
 const char* kStatusOk = "<STATUS>\n<CODE>0</CODE>\n<SEVERITY>INFO</SEVERITY>\n</STATUS>\n";
@@ -73,9 +85,10 @@ std::string WriteOfx(const Book& book) {
       std::string fitid = std::to_string(e.id);
       if (e.sides.flow == Flow::Transfer) fitid += s.otherSide ? "-T" : "-F";
       element(out, "FITID", fitid);
-      const std::string name = cut(OneLine(PayeeOf(book, e, s.otherSide)), 32);
-      if (!name.empty()) element(out, "NAME", XmlEscaped(name));
-      if (!e.notes.empty()) element(out, "MEMO", XmlEscaped(cut(OneLine(e.notes), 255)));
+      const std::string payee = OneLine(PayeeOf(book, e, s.otherSide));
+      const std::string_view name = cut(payee, 32);
+      if (!name.empty()) textElement(out, "NAME", name);
+      if (!e.notes.empty()) textElement(out, "MEMO", cut(OneLine(e.notes), 255));
       out += "</STMTTRN>\n";
     }
     out += "</BANKTRANLIST>\n<LEDGERBAL>\n";

@@ -134,9 +134,11 @@ std::string MendJournalName(std::string_view name) {
   return out;
 }
 
-std::string XmlEscaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendXmlEscaped(std::string& out, std::string_view text) {
+  if (text.find_first_of("&<>\"") == std::string_view::npos) {
+    out += text;
+    return;
+  }
   for (const char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -146,17 +148,31 @@ std::string XmlEscaped(std::string_view text) {
       default: out += c;
     }
   }
+}
+
+std::string XmlEscaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendXmlEscaped(out, text);
   return out;
 }
 
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
   for (const char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
   out += '"';
+}
+
+std::string CsvField(std::string_view text) {
+  std::string out;
+  AppendCsvField(out, text);
   return out;
 }
 

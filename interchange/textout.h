@@ -38,5 +38,9 @@ std::string MendJournalName(std::string_view name);
 std::string XmlEscaped(std::string_view text);
 // An RFC 4180 field: quoted when it holds a comma, a quote, CR or LF (quotes doubled).
 std::string CsvField(std::string_view text);
+// The same two, appended to the text being written: a whole file's fields without a string
+// of their own each.
+void AppendXmlEscaped(std::string& out, std::string_view text);
+void AppendCsvField(std::string& out, std::string_view text);
 
 }  // namespace quillet::interchange
