@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "interchange/book.h"
 #include "interchange/convert.h"
 #include "store/datamodule.h"
@@ -26,22 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRows = 32767;
-const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("QUILLET_BENCH_RUNS"))) : 7;
+const int kRuns = bench::runCount(7);
 
-struct Timing {
-  double best = 1e9, median = 0, worst = 0;
-};
-
-Timing timeRuns(const std::function<void()>& work) {
-  std::vector<double> t;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(t.begin(), t.end());
-  return {t.front(), t[t.size() / 2], t.back()};
-}
+using bench::Timing;
 
 // The floor's reading: every transaction column, texts touched as the converter copies them.
 std::size_t selectAll(sqlite3* db) {
@@ -90,7 +78,7 @@ int main() {
                             interchange::Format::Journal}) {
     const std::string out = (dir / (std::string("out.") + interchange::FormatName(format))).string();
     interchange::Converted done;
-    const Timing convert = timeRuns([&] { done = interchange::ConvertStore(*dm, format, "", out); });
+    const Timing convert = bench::timeRuns(kRuns, [&] { done = interchange::ConvertStore(*dm, format, "", out); });
     std::string bytes(done.bytes, 'x');
     {
       std::FILE* f = std::fopen(out.c_str(), "rb");
@@ -99,7 +87,7 @@ int main() {
     }
     const std::string floorOut = (dir / "floor.out").string();
     std::size_t touched = 0;
-    const Timing floor = timeRuns([&] {
+    const Timing floor = bench::timeRuns(kRuns, [&] {
       touched += selectAll(dm->Database->handle());
       writeOnce(floorOut, bytes);
     });
@@ -115,13 +103,13 @@ int main() {
 
   // Where the time goes (after the peak is taken: this keeps a book and a text at once).
   interchange::Book book;
-  const Timing load = timeRuns([&] { book = interchange::LoadBook(*dm, ""); });
+  const Timing load = bench::timeRuns(kRuns, [&] { book = interchange::LoadBook(*dm, ""); });
   std::printf("of which reading the store: %.1f ms (%.1f..%.1f); writing the text:", load.median * 1e3,
               load.best * 1e3, load.worst * 1e3);
   for (const auto format : {interchange::Format::Qif, interchange::Format::Ofx, interchange::Format::Csv,
                             interchange::Format::Journal}) {
     std::size_t written = 0;
-    const Timing text = timeRuns([&] { written += interchange::Write(book, format).size(); });
+    const Timing text = bench::timeRuns(kRuns, [&] { written += interchange::Write(book, format).size(); });
     std::printf(" %s %.1f ms", interchange::FormatName(format), text.median * 1e3);
   }
   std::printf("\n");

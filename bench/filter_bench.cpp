@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "analysis/filter.h"
 #include "store/balancetotal.h"
 #include "store/datamodule.h"
@@ -26,24 +27,9 @@ namespace {
 
 constexpr int kRows = 32767;
 constexpr int kGridRows = 30;  // the rows a grid paints first
-const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("QUILLET_BENCH_RUNS"))) : 7;
+const int kRuns = bench::runCount(7);
 
-double seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Timing {
-  double best = 1e9, median = 0, worst = 0;
-};
-
-Timing timeRuns(const std::function<void()>& work) {
-  std::vector<double> t;
-  for (int i = 0; i < kRuns; ++i) t.push_back(seconds(work));
-  std::sort(t.begin(), t.end());
-  return {t.front(), t[t.size() / 2], t.back()};
-}
+using bench::Timing;
 
 }  // namespace
 
@@ -73,7 +59,7 @@ int main() {
   std::size_t shown = 0;
   const Formats formats;
   const auto& fields = dm->Transaction->Fields();
-  const Timing refresh = timeRuns([&] {
+  const Timing refresh = bench::timeRuns(kRuns, [&] {
     analysis::ApplyFilter(*dm->Transaction, analysis::FilterExpression(state));
     viewTotal = dm->BalanceTotal(&unconverted);
     // The grid paints its first rows: every column's display text.
@@ -83,13 +69,13 @@ int main() {
   });
   const int viewRows = dm->Transaction->RecordCount();
   // Where the time goes.
-  const Timing setFilter = timeRuns([&] { analysis::ApplyFilter(*dm->Transaction, expression); });
-  const Timing total = timeRuns([&] { viewTotal = dm->BalanceTotal(&unconverted); });
+  const Timing setFilter = bench::timeRuns(kRuns, [&] { analysis::ApplyFilter(*dm->Transaction, expression); });
+  const Timing total = bench::timeRuns(kRuns, [&] { viewTotal = dm->BalanceTotal(&unconverted); });
 
   sqlite3* db = dm->Database->handle();
   float bareTotal = 0;
   int bareRows = 0;
-  const Timing floor = timeRuns([&] {
+  const Timing floor = bench::timeRuns(kRuns, [&] {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        ("SELECT t.AMOUNT, t.CURRENCY_ID, t.CURRENCY_RATE, t.FOWNCURRENCY, c.RATE FROM [Transaction] t "
@@ -99,7 +85,7 @@ int main() {
                        -1, &st, nullptr);
     const float r = 1.0f * static_cast<float>(0.5 + 1 * 0.25);
     bareRows = 0;
-    float total = 0;
+    float sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
       ++bareRows;
       const double amount = sqlite3_column_double(st, 0);
@@ -107,16 +93,16 @@ int main() {
       const bool own = sqlite3_column_int(st, 3) != 0;
       double next;
       if (currency == 1 && !own)
-        next = static_cast<double>(total) + amount;
+        next = static_cast<double>(sum) + amount;
       else if (own)
-        next = sqlite3_column_double(st, 2) * amount / static_cast<double>(r) + static_cast<double>(total);
+        next = sqlite3_column_double(st, 2) * amount / static_cast<double>(r) + static_cast<double>(sum);
       else
         next = amount * static_cast<double>(static_cast<float>(sqlite3_column_double(st, 4) / static_cast<double>(r))) +
-               static_cast<double>(total);
-      total = static_cast<float>(next);
+               static_cast<double>(sum);
+      sum = static_cast<float>(next);
     }
     sqlite3_finalize(st);
-    bareTotal = total;
+    bareTotal = sum;
   });
 
   std::printf("expression: %s\n", expression.c_str());

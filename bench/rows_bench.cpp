@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "fsutil/atomicfile.h"
 #include "analysis/filter.h"
 #include "analysis/rowsin.h"
@@ -33,24 +34,9 @@ namespace {
 
 constexpr int kRows = 32767;
 constexpr int kPasteRows = 5000;
-const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("QUILLET_BENCH_RUNS"))) : 7;
+const int kRuns = bench::runCount(7);
 
-struct Timing {
-  double best = 1e9, median = 0, worst = 0;
-};
-
-// Runs the work kRuns times (prepare, untimed, before each) and sums up.
-Timing timeRuns(const std::function<void()>& prepare, const std::function<void()>& work) {
-  std::vector<double> t;
-  for (int i = 0; i < kRuns; ++i) {
-    prepare();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(t.begin(), t.end());
-  return {t.front(), t[t.size() / 2], t.back()};
-}
+using bench::Timing;
 
 void print(const char* what, const char* floor, const Timing& ours, const Timing& bare, double goal) {
   std::printf("%s: %.1f ms (%.1f-%.1f)  %s: %.1f ms (%.1f-%.1f)  ratio %.2f (goal <= %.1f)\n", what,
@@ -92,7 +78,7 @@ int main() {
   const std::vector<analysis::RowsColumn> columns = analysis::DesignedGridColumns("Transaction", dm.get());
   const std::string ours = (dir / "ours.csv").string(), theirs = (dir / "theirs.csv").string();
   std::size_t bytes = 0;
-  const Timing save = timeRuns([] {}, [&] {
+  const Timing save = bench::timeRuns(kRuns, [] {}, [&] {
     analysis::ApplyFilter(tx, "AMOUNT >= 0");
     const std::string text = analysis::RowsText(tx, columns, Formats{}, analysis::RowsLayout::CommaSeparated);
     WriteFileAtomically(ours, text);
@@ -105,7 +91,7 @@ int main() {
   const bool haveShell = std::system("command -v sqlite3 > /dev/null 2>&1") == 0;
   if (haveShell) {
     bool ok = true;
-    const Timing bare = timeRuns([] {}, [&] { ok = ok && std::system(shell.c_str()) == 0; });
+    const Timing bare = bench::timeRuns(kRuns, [] {}, [&] { ok = ok && std::system(shell.c_str()) == 0; });
     if (!ok) std::fprintf(stderr, "the sqlite3 shell failed\n");
     print("Ctrl+S of 32,767 rows to CSV", "sqlite3 .mode csv", save, bare, 1.5);
     std::printf("  files: %zu bytes (ours), %ju bytes (sqlite3)\n", bytes,
@@ -117,12 +103,12 @@ int main() {
 
   // ---- ordering by amount against a bare ORDER BY.
   analysis::ApplyFilter(tx, "");
-  const Timing order = timeRuns([&] { tx.SetOrder("", false); }, [&] { tx.SetOrder("AMOUNT", true); });
+  const Timing order = bench::timeRuns(kRuns, [&] { tx.SetOrder("", false); }, [&] { tx.SetOrder("AMOUNT", true); });
   std::string sql = "SELECT rowid";
   for (const ColumnDef& c : tx.Columns()) sql += ", [" + c.name + "]";
   sql += " FROM [Transaction] ORDER BY [AMOUNT] DESC, rowid";
   long long sink = 0;
-  const Timing bareOrder = timeRuns([] {}, [&] {
+  const Timing bareOrder = bench::timeRuns(kRuns, [] {}, [&] {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -148,10 +134,10 @@ int main() {
     dm->Database->exec("DELETE FROM [Transaction] WHERE ID >= 100000;");
     tx.Refresh();
   };
-  const Timing paste = timeRuns(removePasted, [&] {
+  const Timing paste = bench::timeRuns(kRuns, removePasted, [&] {
     if (analysis::PasteRows(tx, text, false, pasted, Formats{}) != kPasteRows) std::fprintf(stderr, "paste failed\n");
   });
-  const Timing bareInsert = timeRuns(removePasted, [&] {
+  const Timing bareInsert = bench::timeRuns(kRuns, removePasted, [&] {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO [Transaction] (ID, ACC_TO_ID, AMOUNT, CURRENCY_ID, FADD, DATE, NOTES)"
