@@ -19,6 +19,7 @@
 #include "store/datamodule.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "tests/support/store_file.h"
 #include "temp_dir.h"
 
 using namespace quillet;
@@ -217,13 +218,8 @@ TEST(StoreUnderFaults, TheCompactionCopyIsPrivateAndADeadRunsCopyIsRemovedAtOpen
 TEST(StoreUnderFaults, AStoreWhoseOpenFailedStaysByteForByteAsItWas) {
   TempDir dir;
   const std::string path = dir / "Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = path;
-    db.SetActive(true);
-    db.exec("INSERT INTO [_AllFilters] (FRECEIPT, FBILLABLE, FCLEARED) VALUES (2, 1, 2);");
-    db.exec("DROP TABLE [Transaction];");
-  }
+  fixture::makeStoreFile(path, "INSERT INTO [_AllFilters] (FRECEIPT, FBILLABLE, FCLEARED) VALUES (2, 1, 2);"
+                      "DROP TABLE [Transaction];");
   const std::string before = readFile(path);
   ASSERT_FALSE(before.empty());
 
@@ -248,11 +244,7 @@ TEST(StoreUnderFaults, ALinkedStoreIsCompactedBehindItsLinkAndAReadOnlyOneIsLeft
   fs::create_directories(fs::path(dir.path()) / "link");
   const std::string target = dir / "real/Quillet.mdb";
   const std::string link = dir / "link/Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = target;
-    db.SetActive(true);
-  }
+  fixture::makeStoreFile(target);
   fs::create_symlink(target, link);
   {
     Ui ui;
@@ -422,11 +414,7 @@ TEST(StoreUnderFaults, RollingTheReplacementBackKeepsTheOldRows) {
 TEST(StoreUnderFaults, AJournalAKilledRunLeftIsGoneAfterTheNextClose) {
   TempDir dir;
   const std::string path = dir / "Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = path;
-    db.SetActive(true);
-  }
+  fixture::makeStoreFile(path);
   const pid_t pid = ::fork();
   if (pid == 0) {
     TKADaoDatabase db;
