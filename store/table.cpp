@@ -47,21 +47,24 @@ bool sameValue(const Variant& a, const Variant& b) {
 // ---------------------------------------------------------------- ViewRow
 
 ViewRow::Raw ViewRow::column(sqlite3_stmt* statement, int col) {
+  // One call into the statement per value: the value object is read at once, while its row
+  // is current, on the one thread that uses the connection.
+  sqlite3_value* value = sqlite3_column_value(statement, col);
   Raw r;
-  switch (sqlite3_column_type(statement, col)) {
+  switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
       r.kind = Variant::Kind::Integer;
-      r.i = sqlite3_column_int64(statement, col);
+      r.i = sqlite3_value_int64(value);
       break;
     case SQLITE_FLOAT:
       r.kind = Variant::Kind::Float;
-      r.f = sqlite3_column_double(statement, col);
+      r.f = sqlite3_value_double(value);
       break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(statement, col));
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(value));
       r.kind = Variant::Kind::Text;
-      r.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, col)));
+      r.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
       break;
     }
     default:
@@ -137,6 +140,7 @@ void TKADaoTable::ensureRows() const {
   if (rowsKnown_ || state_ == State::Inactive) return;
   sqlite3_stmt* st = rowidStmt_.get();
   std::vector<std::int64_t> rowids;
+  rowids.reserve(rowids_.capacity());  // a re-read view holds about as many rows as before
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(st, 0));
   sqlite3_reset(st);

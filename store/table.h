@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -158,6 +159,9 @@ class ViewRow {
   std::int32_t asInteger(std::size_t i) const;  // as TField::AsInteger: empty reads 0
   bool asBoolean(std::size_t i) const;   // as TField::AsBoolean: empty reads false
   // Text that is not a number raises ConvertError in the numeric reads, as the fields do.
+  // The value of a data field when it is stored as an integer; nothing when it is stored in
+  // another form or empty, or for a lookup field.
+  std::optional<std::int64_t> storedInteger(std::size_t i) const;
 
  private:
   friend class TKADaoTable;
@@ -165,6 +169,7 @@ class ViewRow {
     const TField* field;
     int column;  // view column of the stored value, or of a lookup's key
     int select;  // its column in the walk's own statement
+    bool lookup;
   };
   struct Raw {
     Variant::Kind kind = Variant::Kind::Empty;
@@ -172,13 +177,20 @@ class ViewRow {
     double f = 0.0;
     std::string_view text;
   };
-  Raw raw(std::size_t i) const;
+  const Raw& raw(std::size_t i) const;  // valid until the next call
+  const Raw& fetch(std::size_t select) const;
+  const Raw& held(const Slot& slot) const;
   // A column of a statement's current row; text valid until the statement moves on.
   static Raw column(sqlite3_stmt* statement, int col);
   static Variant variantOf(const Raw& r);
 
   const std::vector<Slot>* plan_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;  // a fresh walk's current row
+  // A fresh walk takes each column of its statement's row out of the engine once, when first
+  // asked for: read_[select] holds it when readAt_[select] is the row's number step_.
+  mutable std::vector<Raw> read_;
+  mutable std::vector<std::uint64_t> readAt_;
+  std::uint64_t step_ = 0;
   const TKADaoTable* view_ = nullptr;  // a held walk's view and row
   int row_ = -1;
 };
@@ -293,7 +305,7 @@ class TKADaoTable {
   using Cell = detail::ViewCell;
   using Block = detail::ViewBlock;
   // Rows are read in blocks of this many, when first asked for.
-  static constexpr std::size_t kBlockRows = 512;
+  static constexpr std::size_t kBlockRows = 128;
 
   int rowCount() const {
     ensureRows();
