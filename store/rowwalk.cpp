@@ -9,7 +9,7 @@ namespace quillet {
 // ---------------------------------------------------------------- ViewRow
 
 const ViewRow::Raw& ViewRow::fetch(std::size_t select) const {
-  read_[select] = column(statement_, static_cast<int>(select));
+  read_[select] = detail::columnValue(statement_, static_cast<int>(select));
   readAt_[select] = step_;
   return read_[select];
 }

@@ -13,6 +13,7 @@
 
 #include "store/database.h"
 #include "store/fieldtext.h"
+#include "store/rowcache.h"
 #include "store/variant.h"
 
 namespace quillet {
@@ -20,22 +21,6 @@ namespace quillet {
 class TKADaoTable;
 class TField;
 
-namespace detail {
-// One stored value as a view holds it.
-struct ViewCell {
-  Variant::Kind kind = Variant::Kind::Empty;
-  union {
-    std::int64_t i = 0;
-    double f;
-    std::uint32_t text;  // index into its block's texts
-  };
-};
-// A run of consecutive rows of a view, row-major.
-struct ViewBlock {
-  std::vector<ViewCell> cells;
-  std::vector<std::string> texts;
-};
-}  // namespace detail
 
 struct ColumnDef {
   std::string name;
@@ -171,17 +156,10 @@ class ViewRow {
     int select;  // its column in the walk's own statement
     bool lookup;
   };
-  struct Raw {
-    Variant::Kind kind = Variant::Kind::Empty;
-    std::int64_t i = 0;
-    double f = 0.0;
-    std::string_view text;
-  };
+  using Raw = detail::StoredValue;
   const Raw& raw(std::size_t i) const;  // valid until the next call
   const Raw& fetch(std::size_t select) const;
   const Raw& held(const Slot& slot) const;
-  // A column of a statement's current row; text valid until the statement moves on.
-  static Raw column(sqlite3_stmt* statement, int col);
   static Variant variantOf(const Raw& r);
 
   const std::vector<Slot>* plan_ = nullptr;
@@ -304,12 +282,10 @@ class TKADaoTable {
 
   using Cell = detail::ViewCell;
   using Block = detail::ViewBlock;
-  // Rows are read in blocks of this many, when first asked for.
-  static constexpr std::size_t kBlockRows = 128;
 
   int rowCount() const {
     ensureRows();
-    return static_cast<int>(rowids_.size());
+    return static_cast<int>(rows_.size());
   }
   void requireActive(const char* operation) const;
   void requireEditing() const;
@@ -321,17 +297,14 @@ class TKADaoTable {
   std::vector<ViewRow::Slot> walkPlan(const std::vector<const TField*>& fields) const;
   void readRows();          // prepares the view's row selection; rows are read on demand
   void readAllRows();       // reads every row and value at once
-  void readCells(sqlite3_stmt* st, Cell* cells, Block& block) const;
   void ensureRows() const;  // reads which rows the view holds
-  const Block& block(std::size_t index) const;
-  void dropBlocksFrom(std::size_t index);
   std::string orderClause() const { return " ORDER BY " + (orderBy_.empty() ? std::string("rowid") : orderBy_); }
-  void readOrderedBlock(Block& block, std::size_t first, std::size_t end) const;
-  const Cell* cellAt(int row, int column, const Block** owner) const;
+  const Cell* cellAt(int row, int column, const Block** owner) const {
+    return rows_.cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), owner);
+  }
   void closeDataset(bool notify);
   void browseMode();
   void moveTo(int row);
-  static Variant cellValue(const Cell& cell, const Block& block);
   Variant currentValue(int column) const;
   void setPending(int column, Variant value);
   Variant& pendingRef(int column);  // the pending value about to be written
@@ -363,17 +336,12 @@ class TKADaoTable {
   bool orderDescending_ = false;
   std::string orderBy_;  // the ORDER BY terms; empty: insertion order
 
-  // Which rows the view holds (their rowids, in order) and their values, block by block.
-  // Both are read when first needed, so opening a view reads nothing yet.
-  mutable bool rowsKnown_ = false;
+  // Which rows the view holds and their values, read when first needed, so opening a view
+  // reads nothing yet.
+  mutable detail::RowCache rows_;
   mutable bool firstPending_ = false;  // move to the first row once the rows are known
-  mutable std::vector<std::int64_t> rowids_;
-  mutable std::vector<std::unique_ptr<Block>> blocks_;
   mutable int current_ = -1;
   mutable bool eof_ = true;
-  Statement rowidStmt_;
-  Statement blockStmt_;
-  mutable Statement rowStmt_;  // one row by its rowid, for blocks of an ordered view
 
   // Pending row of Edit/Insert.
   std::vector<Variant> pending_;
