@@ -109,6 +109,7 @@ class TField {
   friend class TKADaoTable;
   friend class ViewRow;
   TField(TKADaoTable& view, std::string name, std::string fieldName, FieldType type, int size, int column);
+  void setInteger(std::int64_t value);  // SetAsInteger, also for wider integers
   Variant lookupFor(const Variant& key) const;
   void resolveLookup() const;
   // The looked-up value's cell without building a variant; answered is false when only
