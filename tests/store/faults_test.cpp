@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "store/database.h"
 #include "store/datamodule.h"
@@ -325,15 +328,72 @@ TEST(StoreUnderFaults, ATransactionTheEngineRolledBackIsAnErrorAndNothingIsWritt
   dm.Database->BeginTransaction();
   dm.Database->BeginTransaction();
   addCategory(dm, 2, "New");
-  EXPECT_FALSE(dm.Database->TransactionLost());
+  EXPECT_NO_THROW(dm.Database->RequireTransactionKept("Category1"));
   // What the engine does on a full disk or an I/O error: the whole transaction is gone.
   ASSERT_EQ(sqlite3_exec(dm.Database->handle(), "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_TRUE(dm.Database->TransactionLost());
-  EXPECT_THROW(addCategory(dm, 3, "Stray"), StoreError);
+  try {
+    addCategory(dm, 3, "Stray");
+    ADD_FAILURE() << "a row was written after the engine gave the transaction up";
+  } catch (const EngineError& e) {
+    EXPECT_TRUE(e.transactionLost());
+    EXPECT_STREQ(e.what(), "Category1: the engine rolled the changes back by itself");
+  }
   dm.Category1->Cancel();
   EXPECT_NO_THROW(dm.Database->CommitTransaction());  // the inner level only counts
-  EXPECT_THROW(dm.Database->CommitTransaction(), StoreError);
-  EXPECT_FALSE(dm.Database->TransactionLost());
+  try {
+    dm.Database->CommitTransaction();
+    ADD_FAILURE() << "a transaction the engine gave up was committed";
+  } catch (const EngineError& e) {
+    EXPECT_TRUE(e.transactionLost());
+  }
+  // With the transaction ended, writing works as usual again.
+  EXPECT_NO_THROW(dm.Database->RequireTransactionKept("Category1"));
+  dm.Category1->Refresh();
+  EXPECT_EQ(dm.Category1->RecordCount(), 1);
+  EXPECT_EQ(dm.Category1NAME->AsString(), "Old");
+}
+
+// Fault: the same refusal of the engine came as EngineError from an insert but as a plain
+// StoreError from a delete, so a caller that tells store faults from data faults took a
+// failed delete for bad data.
+TEST(StoreUnderFaults, TheEnginesRefusalIsOneErrorTypeForInsertUpdateAndDelete) {
+  TempDir dir;
+  Ui ui;
+  TDM dm(ui, dir / "Quillet.mdb", "");
+  dm.DataModuleCreate();
+  addCategory(dm, 1, "Old");
+  // What a full disk does to any write, by the engine's own means.
+  for (const char* when : {"INSERT", "UPDATE", "DELETE"}) {
+    dm.Database->exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                      " ON [Category1] BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+  }
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"insert", [&] { addCategory(dm, 2, "New"); }},
+      {"update",
+       [&] {
+         dm.Category1->First();
+         dm.Category1->Edit();
+         dm.Category1NAME->SetAsString("Changed");
+         dm.Category1->Post();
+       }},
+      {"delete",
+       [&] {
+         dm.Category1->First();
+         dm.Category1->Delete();
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    try {
+      write();
+      ADD_FAILURE() << what << " was not refused";
+    } catch (const EngineError& e) {
+      EXPECT_STREQ(e.what(), "disk is full") << what;
+      EXPECT_FALSE(e.transactionLost()) << what;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << what << " raised another type: " << e.what();
+    }
+    dm.Category1->Cancel();
+  }
   dm.Category1->Refresh();
   EXPECT_EQ(dm.Category1->RecordCount(), 1);
   EXPECT_EQ(dm.Category1NAME->AsString(), "Old");
