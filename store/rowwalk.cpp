@@ -28,13 +28,6 @@ const ViewRow::Raw& ViewRow::held(const Slot& slot) const {
   return r;
 }
 
-inline const ViewRow::Raw& ViewRow::raw(std::size_t i) const {
-  const Slot& slot = (*plan_)[i];
-  if (!statement_) return held(slot);
-  const auto s = static_cast<std::size_t>(slot.select);
-  return readAt_[s] == step_ ? read_[s] : fetch(s);
-}
-
 Variant ViewRow::variantOf(const Raw& r) {
   switch (r.kind) {
     case Variant::Kind::Integer: return Variant::fromInteger(r.i);
@@ -51,40 +44,18 @@ Variant ViewRow::value(std::size_t i) const {
   return field->IsLookup() ? field->lookupFor(stored) : stored;
 }
 
-double ViewRow::asFloat(std::size_t i) const {
-  if (!(*plan_)[i].lookup) {
-    const Raw& r = raw(i);
-    if (r.kind == Variant::Kind::Float) return r.f;
-    if (r.kind == Variant::Kind::Integer) return static_cast<double>(r.i);
-    if (r.kind == Variant::Kind::Empty) return 0.0;
-  }
+// The general paths of the typed reads: lookups, and values stored in another form.
+double ViewRow::generalFloat(std::size_t i) const {
   const Variant v = value(i);
   return v.isEmpty() ? 0.0 : v.toFloat();
 }
 
-std::int32_t ViewRow::asInteger(std::size_t i) const {
-  if (!(*plan_)[i].lookup) {
-    const Raw& r = raw(i);
-    if (r.kind == Variant::Kind::Integer) return static_cast<std::int32_t>(static_cast<std::uint32_t>(r.i));
-    if (r.kind == Variant::Kind::Empty) return 0;
-  }
+std::int32_t ViewRow::generalInteger(std::size_t i) const {
   const Variant v = value(i);
   return v.isEmpty() ? 0 : static_cast<std::int32_t>(static_cast<std::uint32_t>(v.toInteger()));
 }
 
-std::optional<std::int64_t> ViewRow::storedInteger(std::size_t i) const {
-  if ((*plan_)[i].lookup) return std::nullopt;
-  const Raw& r = raw(i);
-  if (r.kind != Variant::Kind::Integer) return std::nullopt;
-  return r.i;
-}
-
-bool ViewRow::asBoolean(std::size_t i) const {
-  if (!(*plan_)[i].lookup) {
-    const Raw& r = raw(i);
-    if (r.kind == Variant::Kind::Integer) return r.i != 0;
-    if (r.kind == Variant::Kind::Empty) return false;
-  }
+bool ViewRow::generalBoolean(std::size_t i) const {
   const Variant v = value(i);
   return !v.isEmpty() && v.toFloat() != 0;
 }

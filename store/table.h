@@ -162,6 +162,9 @@ class ViewRow {
   const Raw& fetch(std::size_t select) const;
   const Raw& held(const Slot& slot) const;
   static Variant variantOf(const Raw& r);
+  double generalFloat(std::size_t i) const;
+  std::int32_t generalInteger(std::size_t i) const;
+  bool generalBoolean(std::size_t i) const;
 
   const std::vector<Slot>* plan_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;  // a fresh walk's current row
@@ -173,6 +176,49 @@ class ViewRow {
   const TKADaoTable* view_ = nullptr;  // a held walk's view and row
   int row_ = -1;
 };
+
+// The typed reads of stored numbers are inline: a sum over every row calls them per value.
+inline const ViewRow::Raw& ViewRow::raw(std::size_t i) const {
+  const Slot& slot = (*plan_)[i];
+  if (!statement_) return held(slot);
+  const auto s = static_cast<std::size_t>(slot.select);
+  return readAt_[s] == step_ ? read_[s] : fetch(s);
+}
+
+inline double ViewRow::asFloat(std::size_t i) const {
+  if (!(*plan_)[i].lookup) {
+    const Raw& r = raw(i);
+    if (r.kind == Variant::Kind::Float) return r.f;
+    if (r.kind == Variant::Kind::Integer) return static_cast<double>(r.i);
+    if (r.kind == Variant::Kind::Empty) return 0.0;
+  }
+  return generalFloat(i);
+}
+
+inline std::int32_t ViewRow::asInteger(std::size_t i) const {
+  if (!(*plan_)[i].lookup) {
+    const Raw& r = raw(i);
+    if (r.kind == Variant::Kind::Integer) return static_cast<std::int32_t>(static_cast<std::uint32_t>(r.i));
+    if (r.kind == Variant::Kind::Empty) return 0;
+  }
+  return generalInteger(i);
+}
+
+inline bool ViewRow::asBoolean(std::size_t i) const {
+  if (!(*plan_)[i].lookup) {
+    const Raw& r = raw(i);
+    if (r.kind == Variant::Kind::Integer) return r.i != 0;
+    if (r.kind == Variant::Kind::Empty) return false;
+  }
+  return generalBoolean(i);
+}
+
+inline std::optional<std::int64_t> ViewRow::storedInteger(std::size_t i) const {
+  if ((*plan_)[i].lookup) return std::nullopt;
+  const Raw& r = raw(i);
+  if (r.kind != Variant::Kind::Integer) return std::nullopt;
+  return r.i;
+}
 
 class TKADaoTable {
  public:
