@@ -19,6 +19,7 @@
 #include "store/datamodule.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "tests/support/store_file.h"
 #include "temp_dir.h"
 
 using namespace quillet;
@@ -104,6 +105,37 @@ void addCategory(TDM& dm, int id, const char* name) {
   dm.Category1->Post();
 }
 
+// The text of the EngineError that work raised and whether it said the transaction was
+// lost; a failure of the test when the work went through or raised another type.
+std::pair<std::string, bool> engineErrorOf(const std::function<void()>& work) {
+  try {
+    work();
+    ADD_FAILURE() << "the engine's failure was not raised";
+  } catch (const EngineError& e) {
+    return {e.what(), e.transactionLost()};
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "another type was raised: " << e.what();
+  }
+  return {"", false};
+}
+
+// A store whose Category1 holds one row, "Old".
+struct OneRowStore {
+  TempDir dir;
+  Ui ui;
+  TDM dm{ui, dir / "Quillet.mdb", ""};
+  OneRowStore() {
+    dm.DataModuleCreate();
+    addCategory(dm, 1, "Old");
+  }
+  // Category1 as the file holds it now: its one row and that row's name.
+  void expectOnlyRow(const char* name) {
+    dm.Category1->Refresh();
+    EXPECT_EQ(dm.Category1->RecordCount(), 1);
+    EXPECT_EQ(dm.Category1NAME->AsString(), name);
+  }
+};
+
 }  // namespace
 
 // Fault: the store was let go between the close and the compaction's rename, so a second
@@ -186,13 +218,8 @@ TEST(StoreUnderFaults, TheCompactionCopyIsPrivateAndADeadRunsCopyIsRemovedAtOpen
 TEST(StoreUnderFaults, AStoreWhoseOpenFailedStaysByteForByteAsItWas) {
   TempDir dir;
   const std::string path = dir / "Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = path;
-    db.SetActive(true);
-    db.exec("INSERT INTO [_AllFilters] (FRECEIPT, FBILLABLE, FCLEARED) VALUES (2, 1, 2);");
-    db.exec("DROP TABLE [Transaction];");
-  }
+  fixture::makeStoreFile(path, "INSERT INTO [_AllFilters] (FRECEIPT, FBILLABLE, FCLEARED) VALUES (2, 1, 2);"
+                      "DROP TABLE [Transaction];");
   const std::string before = readFile(path);
   ASSERT_FALSE(before.empty());
 
@@ -217,11 +244,7 @@ TEST(StoreUnderFaults, ALinkedStoreIsCompactedBehindItsLinkAndAReadOnlyOneIsLeft
   fs::create_directories(fs::path(dir.path()) / "link");
   const std::string target = dir / "real/Quillet.mdb";
   const std::string link = dir / "link/Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = target;
-    db.SetActive(true);
-  }
+  fixture::makeStoreFile(target);
   fs::create_symlink(target, link);
   {
     Ui ui;
@@ -319,11 +342,8 @@ TEST(StoreUnderFaults, AFileThatIsNotAStoreIsRefusedUntouchedWhereNoStoreIsCreat
 // Fault: a batch the engine rolled back by itself was "committed" without a word, and the
 // rows written after it were saved one by one.
 TEST(StoreUnderFaults, ATransactionTheEngineRolledBackIsAnErrorAndNothingIsWrittenAfterIt) {
-  TempDir dir;
-  Ui ui;
-  TDM dm(ui, dir / "Quillet.mdb", "");
-  dm.DataModuleCreate();
-  addCategory(dm, 1, "Old");
+  OneRowStore store;
+  TDM& dm = store.dm;
 
   dm.Database->BeginTransaction();
   dm.Database->BeginTransaction();
@@ -331,37 +351,22 @@ TEST(StoreUnderFaults, ATransactionTheEngineRolledBackIsAnErrorAndNothingIsWritt
   EXPECT_NO_THROW(dm.Database->RequireTransactionKept("Category1"));
   // What the engine does on a full disk or an I/O error: the whole transaction is gone.
   ASSERT_EQ(sqlite3_exec(dm.Database->handle(), "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-  try {
-    addCategory(dm, 3, "Stray");
-    ADD_FAILURE() << "a row was written after the engine gave the transaction up";
-  } catch (const EngineError& e) {
-    EXPECT_TRUE(e.transactionLost());
-    EXPECT_STREQ(e.what(), "Category1: the engine rolled the changes back by itself");
-  }
+  EXPECT_EQ(engineErrorOf([&] { addCategory(dm, 3, "Stray"); }),
+            std::make_pair(std::string("Category1: the engine rolled the changes back by itself"), true));
   dm.Category1->Cancel();
   EXPECT_NO_THROW(dm.Database->CommitTransaction());  // the inner level only counts
-  try {
-    dm.Database->CommitTransaction();
-    ADD_FAILURE() << "a transaction the engine gave up was committed";
-  } catch (const EngineError& e) {
-    EXPECT_TRUE(e.transactionLost());
-  }
+  EXPECT_TRUE(engineErrorOf([&] { dm.Database->CommitTransaction(); }).second);
   // With the transaction ended, writing works as usual again.
   EXPECT_NO_THROW(dm.Database->RequireTransactionKept("Category1"));
-  dm.Category1->Refresh();
-  EXPECT_EQ(dm.Category1->RecordCount(), 1);
-  EXPECT_EQ(dm.Category1NAME->AsString(), "Old");
+  store.expectOnlyRow("Old");
 }
 
 // Fault: the same refusal of the engine came as EngineError from an insert but as a plain
 // StoreError from a delete, so a caller that tells store faults from data faults took a
 // failed delete for bad data.
 TEST(StoreUnderFaults, TheEnginesRefusalIsOneErrorTypeForInsertUpdateAndDelete) {
-  TempDir dir;
-  Ui ui;
-  TDM dm(ui, dir / "Quillet.mdb", "");
-  dm.DataModuleCreate();
-  addCategory(dm, 1, "Old");
+  OneRowStore store;
+  TDM& dm = store.dm;
   // What a full disk does to any write, by the engine's own means.
   for (const char* when : {"INSERT", "UPDATE", "DELETE"}) {
     dm.Database->exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
@@ -383,40 +388,25 @@ TEST(StoreUnderFaults, TheEnginesRefusalIsOneErrorTypeForInsertUpdateAndDelete) 
        }},
   };
   for (const auto& [what, write] : writes) {
-    try {
-      write();
-      ADD_FAILURE() << what << " was not refused";
-    } catch (const EngineError& e) {
-      EXPECT_STREQ(e.what(), "disk is full") << what;
-      EXPECT_FALSE(e.transactionLost()) << what;
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << what << " raised another type: " << e.what();
-    }
+    EXPECT_EQ(engineErrorOf(write), std::make_pair(std::string("disk is full"), false)) << what;
     dm.Category1->Cancel();
   }
-  dm.Category1->Refresh();
-  EXPECT_EQ(dm.Category1->RecordCount(), 1);
-  EXPECT_EQ(dm.Category1NAME->AsString(), "Old");
+  store.expectOnlyRow("Old");
 }
 
 TEST(StoreUnderFaults, RollingTheReplacementBackKeepsTheOldRows) {
-  TempDir dir;
-  Ui ui;
-  TDM dm(ui, dir / "Quillet.mdb", "");
-  dm.DataModuleCreate();
-  addCategory(dm, 1, "Old");
+  OneRowStore store;
+  TDM& dm = store.dm;
   dm.BeginReplaceAll();
   EXPECT_EQ(dm.Category1->RecordCount(), 0);
   addCategory(dm, 2, "New");
   dm.RollbackReplaceAll();
-  EXPECT_EQ(dm.Category1->RecordCount(), 1);
-  EXPECT_EQ(dm.Category1NAME->AsString(), "Old");
+  store.expectOnlyRow("Old");
   dm.BeginReplaceAll();
   addCategory(dm, 3, "Newer");
   dm.CommitReplaceAll();
   dm.Reopen();
-  EXPECT_EQ(dm.Category1->RecordCount(), 1);
-  EXPECT_EQ(dm.Category1NAME->AsString(), "Newer");
+  store.expectOnlyRow("Newer");
 }
 
 // A run killed after a commit leaves the engine's journal beside the store (kept open
@@ -424,11 +414,7 @@ TEST(StoreUnderFaults, RollingTheReplacementBackKeepsTheOldRows) {
 TEST(StoreUnderFaults, AJournalAKilledRunLeftIsGoneAfterTheNextClose) {
   TempDir dir;
   const std::string path = dir / "Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = path;
-    db.SetActive(true);
-  }
+  fixture::makeStoreFile(path);
   const pid_t pid = ::fork();
   if (pid == 0) {
     TKADaoDatabase db;
