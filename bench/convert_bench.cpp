@@ -18,8 +18,7 @@
 #include "timing.h"
 #include "interchange/book.h"
 #include "interchange/convert.h"
-#include "store/datamodule.h"
-#include "store_fill.h"
+#include "full_store.h"
 
 using namespace quillet;
 namespace fs = std::filesystem;
@@ -60,16 +59,9 @@ void writeOnce(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main() {
-  std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
-  const fs::path dir = mkdtemp(pattern.data());
-  HeadlessStoreUi ui;
-  auto dm = std::make_unique<TDM>(ui, (dir / "Quillet.mdb").string(), dir.string());
-  dm->DataModuleCreate();
-  bench::fillReferenceRows(dm->Database->handle());
-  bench::fillTransactionsBare(dm->Database->handle(), kRows);
-  dm->Database->exec("INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
-  dm->DataModuleDestroy();
-  dm->DataModuleCreate();
+  bench::FullStore store(kRows, "INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
+  TDM* dm = store.dm.get();
+  const fs::path& dir = store.dir;
 
   std::printf("converting %d transactions, %d runs each (median, best..worst)\n", kRows, kRuns);
 
@@ -113,7 +105,5 @@ int main() {
     std::printf(" %s %.1f ms", interchange::FormatName(format), text.median * 1e3);
   }
   std::printf("\n");
-  dm.reset();
-  fs::remove_all(dir);
   return ok ? 0 : 1;
 }
