@@ -53,7 +53,7 @@ Converted ConvertStore(TDM& dm, Format format, const std::string& filterExpressi
   Converted result;
   std::string bytes;
   {
-    const Book book = LoadBook(dm, filterExpression);
+    const Book book = LoadBook(dm, filterExpression, EntryColumnsOf(format));
     result.transactions = book.entries.size();
     bytes = Write(book, format);
   }

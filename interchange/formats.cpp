@@ -10,13 +10,21 @@ namespace {
 struct FormatInfo {
   Format format;
   const char* name;
+  unsigned columns;  // what of a transaction the format writes beside what every one does
 };
+// A stand-in account takes its currency from the transaction: OFX names it.
 constexpr FormatInfo kFormats[] = {
-    {Format::Qif, "qif"}, {Format::Ofx, "ofx"}, {Format::Csv, "csv"}, {Format::Journal, "journal"}};
+    {Format::Qif, "qif", kEntrySecondCategory | kEntryCleared},
+    {Format::Ofx, "ofx", kEntryId | kEntryCurrency},
+    {Format::Csv, "csv", kAllEntryColumns},
+    {Format::Journal, "journal", kEntryId | kEntryCurrency | kEntryOwnRate | kEntrySecondCategory | kEntryCleared},
+};
 
 }  // namespace
 
 const char* FormatName(Format format) { return kFormats[static_cast<int>(format)].name; }
+
+unsigned EntryColumnsOf(Format format) { return kFormats[static_cast<int>(format)].columns; }
 
 std::optional<Format> FormatFromName(std::string_view name) {
   for (const FormatInfo& f : kFormats)

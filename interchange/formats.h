@@ -14,6 +14,9 @@ enum class Format { Qif, Ofx, Csv, Journal };
 // "qif", "ofx", "csv", "journal".
 const char* FormatName(Format format);
 std::optional<Format> FormatFromName(std::string_view name);
+// The transaction columns (EntryColumns) the format writes: a book read with only these
+// writes the same text as one read whole.
+unsigned EntryColumnsOf(Format format);
 
 // QIF: an !Account block per account with its register under !Type:Bank; dates D/M/Y.
 std::string WriteQif(const Book& book);

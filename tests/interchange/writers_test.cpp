@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string_view>
 
 #include "interchange/flow.h"
 #include "interchange/formats.h"
@@ -101,6 +103,42 @@ TEST(TextPieces, CsvAndXmlQuoting) {
   EXPECT_EQ(CsvField("two\r\nlines"), "\"two\r\nlines\"");
   EXPECT_EQ(CsvField(""), "");
   EXPECT_EQ(XmlEscaped("<a & \"b\">"), "&lt;a &amp; &quot;b&quot;&gt;");
+}
+
+TEST(TextPieces, ReservedCharactersFoundAnywhere) {
+  const auto among = [](const char* chars) {
+    return [chars](unsigned char b) { return b != 0 && std::string_view(chars).find(static_cast<char>(b)) != std::string_view::npos; };
+  };
+  const struct {
+    unsigned classes;
+    std::function<bool(unsigned char)> holds;
+  } cases[] = {
+      {kControlChars, [](unsigned char b) { return b < 0x20 || b == 0x7F; }},
+      {kXmlSpecial, among("&<>\"")},
+      {kCsvSpecial, among(",\"\r\n")},
+      {kQifReserved, among(":[]/")},
+      {kJournalReserved, among(";|")},
+      {kNonAscii, [](unsigned char b) { return b >= 0x80; }},
+      {kXmlSpecial | kControlChars, [](unsigned char b) { return b < 0x20 || b == 0x7F || std::string_view("&<>\"").find(static_cast<char>(b)) != std::string_view::npos; }},
+  };
+  // Every byte at every place of texts shorter than, as long as and longer than a word.
+  for (const auto& c : cases) {
+    int wrong = 0;
+    std::string first;
+    for (int b = 0; b < 256; ++b) {
+      for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 30u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::string text(length, 'x');
+          text[at] = static_cast<char>(b);
+          if (HasAny(text, c.classes) == c.holds(static_cast<unsigned char>(b))) continue;
+          if (wrong++ == 0) first = "byte " + std::to_string(b) + " at " + std::to_string(at) + " of " + std::to_string(length);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "classes " << c.classes << ", first: " << first;
+    EXPECT_FALSE(HasAny("", c.classes));
+    EXPECT_FALSE(HasAny("plain words, 42 of them. ok", c.classes & ~(kCsvSpecial)));
+  }
 }
 
 // Two accounts in roubles and dollars; a transfer, an income and an expense with an own
