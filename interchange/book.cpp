@@ -112,14 +112,13 @@ BookAccount& Book::addAccount(BookAccount account) {
 }
 
 void Book::addEntry(Entry entry) {
-  auto own = [&](std::int32_t id) {
-    const BookAccount* a = findAccount(id);
-    return a && a->known;
-  };
-  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, own(entry.accFrom), own(entry.accTo));
+  const BookAccount* from = findAccount(entry.accFrom);
+  const BookAccount* to = findAccount(entry.accTo);
+  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, from && from->known, to && to->known);
   entry.dateParts = DecodeDateTime(entry.date);
+  // A side the accounts lack gets a stand-in; a side is the from- or the to-account.
   auto ensure = [&](std::int32_t id) {
-    if (accountAt_.count(id)) return;
+    if (id == entry.accFrom ? from : to) return;
     BookAccount standIn;
     standIn.id = id;
     standIn.name = id == 0 ? "No account" : "Account " + std::to_string(id);

@@ -35,9 +35,9 @@ const std::string& field(const Fields& fields, std::int32_t id) {
 
 }  // namespace
 
-std::string WriteCsv(const Book& book) {
-  std::string out;
-  out.reserve(book.entries.size() * 240 + 256);
+void WriteCsv(const Book& book, TextOut& sink) {
+  sink.expect(book.entries.size() * 240 + 256);
+  std::string& out = sink.text();
   out += "date,from account,to account,amount,currency,own rate,income";
   for (std::size_t i = 0; i < 4; ++i) {
     out += ',';
@@ -80,8 +80,8 @@ std::string WriteCsv(const Book& book) {
     out += e.cleared ? ",yes,"sv : ",no,"sv;
     AppendCsvField(out, e.notes);
     out += "\r\n"sv;
+    sink.recordDone();
   }
-  return out;
 }
 
 }  // namespace quillet::interchange

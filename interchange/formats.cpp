@@ -32,15 +32,42 @@ std::optional<Format> FormatFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string Write(const Book& book, Format format) {
-  switch (format) {
-    case Format::Qif: return WriteQif(book);
-    case Format::Ofx: return WriteOfx(book);
-    case Format::Csv: return WriteCsv(book);
-    case Format::Journal: return WriteJournal(book);
-  }
-  return {};
+TextOut::TextOut(Taker taker) : taker_(std::move(taker)) {
+  if (taker_) text_.reserve(kPiece + kPiece / 4);  // a piece and the record that ends it
 }
+
+void TextOut::expect(std::size_t bytes) {
+  if (!taker_) text_.reserve(bytes);
+}
+
+void TextOut::finish() {
+  if (taker_ && !text_.empty()) handOn();
+}
+
+void TextOut::handOn() {
+  taker_(text_);
+  handedOn_ += text_.size();
+  text_.clear();
+}
+
+void Write(const Book& book, Format format, TextOut& out) {
+  switch (format) {
+    case Format::Qif: return WriteQif(book, out);
+    case Format::Ofx: return WriteOfx(book, out);
+    case Format::Csv: return WriteCsv(book, out);
+    case Format::Journal: return WriteJournal(book, out);
+  }
+}
+
+std::string Write(const Book& book, Format format) {
+  TextOut out;
+  Write(book, format, out);
+  return std::move(out.text());
+}
+std::string WriteQif(const Book& book) { return Write(book, Format::Qif); }
+std::string WriteOfx(const Book& book) { return Write(book, Format::Ofx); }
+std::string WriteCsv(const Book& book) { return Write(book, Format::Csv); }
+std::string WriteJournal(const Book& book) { return Write(book, Format::Journal); }
 
 std::vector<std::vector<Side>> SidesByAccount(const Book& book) {
   std::vector<std::vector<Side>> sides(book.accounts.size());

@@ -79,7 +79,7 @@ void posting(std::string& out, const std::string& account, std::int64_t cents, c
 
 }  // namespace
 
-std::string WriteJournal(const Book& book) {
+void WriteJournal(const Book& book, TextOut& sink) {
   std::vector<std::string> assets = AccountNames(book, MendJournalName);
   for (std::string& a : assets) a = "assets:" + a;
   const auto sides = SidesByAccount(book);
@@ -111,8 +111,8 @@ std::string WriteJournal(const Book& book) {
   const bool priced = home != book.currencies.end() && home->second.rate >= 0.0001;
   const std::string homeSymbol = priced ? commodity(home->second.name) : std::string();
 
-  std::string out;
-  out.reserve(book.entries.size() * 200 + book.accounts.size() * 200);
+  sink.expect(book.entries.size() * 200 + book.accounts.size() * 200);
+  std::string& out = sink.text();
   out += "; Quillet Desktop transactions for hledger and ledger\n\n";
   for (const std::string& a : assets) out += "account " + a + "\n";
   for (const std::string& c : categories) out += "account " + c + "\n";
@@ -181,8 +181,8 @@ std::string WriteJournal(const Book& book) {
       }
     }
     out += '\n';
+    sink.recordDone();
   }
-  return out;
 }
 
 }  // namespace quillet::interchange

@@ -49,7 +49,7 @@ const char* kStatusOk = "<STATUS>\n<CODE>0</CODE>\n<SEVERITY>INFO</SEVERITY>\n</
 
 }  // namespace
 
-std::string WriteOfx(const Book& book) {
+void WriteOfx(const Book& book, TextOut& sink) {
   const auto sides = SidesByAccount(book);
   double first = 0.0, last = 0.0;
   for (std::size_t i = 0; i < book.entries.size(); ++i) {
@@ -59,8 +59,8 @@ std::string WriteOfx(const Book& book) {
   }
   const std::string start = OfxDateTime(first), end = OfxDateTime(last);
 
-  std::string out;
-  out.reserve(book.entries.size() * 600 + book.accounts.size() * 600);
+  sink.expect(book.entries.size() * 600 + book.accounts.size() * 600);
+  std::string& out = sink.text();
   std::string line;  // a text mended onto one line
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
          "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n"
@@ -98,6 +98,7 @@ std::string WriteOfx(const Book& book) {
       lineElement(out, "<NAME>"sv, "</NAME>\n"sv, PayeeOf(book, e, s.otherSide), 32, line);
       lineElement(out, "<MEMO>"sv, "</MEMO>\n"sv, e.notes, 255, line);
       out += "</STMTTRN>\n"sv;
+      sink.recordDone();
     }
     out += "</BANKTRANLIST>\n<LEDGERBAL>\n";
     element(out, "BALAMT", CentsText(CentsOf(account.amount)));
@@ -105,7 +106,6 @@ std::string WriteOfx(const Book& book) {
     out += "</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n";
   }
   out += "</BANKMSGSRSV1>\n</OFX>\n";
-  return out;
 }
 
 }  // namespace quillet::interchange

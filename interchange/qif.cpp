@@ -7,11 +7,11 @@ namespace quillet::interchange {
 
 using namespace std::string_view_literals;
 
-std::string WriteQif(const Book& book) {
+void WriteQif(const Book& book, TextOut& sink) {
   const std::vector<std::string> names = AccountNames(book, MendQifName);
   const auto sides = SidesByAccount(book);
-  std::string out;
-  out.reserve(book.entries.size() * 240 + book.accounts.size() * 64);
+  sink.expect(book.entries.size() * 240 + book.accounts.size() * 64);
+  std::string& out = sink.text();
   std::string line;  // a text mended onto one line
   for (std::size_t a = 0; a < book.accounts.size(); ++a) {
     out += "!Account\nN"sv;
@@ -63,9 +63,9 @@ std::string WriteQif(const Book& book) {
       }
       if (e.cleared) out += "C*\n"sv;
       out += "^\n"sv;
+      sink.recordDone();
     }
   }
-  return out;
 }
 
 }  // namespace quillet::interchange

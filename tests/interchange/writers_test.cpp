@@ -262,6 +262,32 @@ TEST(Writers, CsvOneRowPerTransaction) {
             "2024-03-07T00:00:00,,,1.00,RUB,,no,Bad]:/Name,,,,,Never,no,no,no,\r\n");
 }
 
+TEST(Writers, HandedOnInPiecesAsTheWholeText) {
+  Book book = smallBook();
+  const Entry first = book.entries[1];
+  for (int i = 0; i < 6000; ++i) {
+    Entry e = first;
+    e.id = 100 + i;
+    e.notes = "note " + std::to_string(i);
+    book.addEntry(e);
+  }
+  for (const Format f : {Format::Qif, Format::Ofx, Format::Csv, Format::Journal}) {
+    std::vector<std::size_t> pieces;
+    std::string joined;
+    TextOut out([&](std::string_view piece) {
+      pieces.push_back(piece.size());
+      joined += piece;
+      EXPECT_EQ(piece.back(), '\n') << "a piece ends with a record";
+    });
+    Write(book, f, out);
+    out.finish();
+    EXPECT_EQ(joined, Write(book, f)) << FormatName(f);
+    EXPECT_EQ(out.size(), joined.size()) << FormatName(f);
+    ASSERT_GT(pieces.size(), 1u) << FormatName(f);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_GE(pieces[i], TextOut::kPiece) << FormatName(f);
+  }
+}
+
 TEST(Writers, FormatNames) {
   for (const Format f : {Format::Qif, Format::Ofx, Format::Csv, Format::Journal})
     EXPECT_EQ(FormatFromName(FormatName(f)), f);
