@@ -1,7 +1,7 @@
 // Converting 32,767 transactions to each finance format beside its floor: a bare prepared
-// SELECT of the same rows (every column the converter reads) plus one buffered write of the
-// same bytes, synced as the converter syncs its file. Prints each ratio (goal <= 2) and the
-// process's peak memory (goal < 64 MiB).
+// SELECT of the same rows (every column of the table; a format reads only those it writes)
+// plus one buffered write of the same bytes, synced as the converter syncs its file. Prints
+// each ratio (goal <= 2) and the process's peak memory (goal < 64 MiB).
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -101,18 +101,23 @@ int main() {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory of the process: %.1f MiB (goal < 64)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
-  // Where the time goes (after the peak is taken: this keeps a book and a text at once).
-  interchange::Book book;
-  const Timing load = bench::timeRuns(kRuns, [&] { book = interchange::LoadBook(*dm, ""); });
-  std::printf("of which reading the store: %.1f ms (%.1f..%.1f); writing the text:", load.median * 1e3,
-              load.best * 1e3, load.worst * 1e3);
+  // Where the time goes (after the peak is taken: this keeps a book and its whole text).
+  std::printf("where the time goes (medians):\n");
+  std::size_t touched = 0;
+  const Timing select = bench::timeRuns(kRuns, [&] { touched += selectAll(dm->Database->handle()); });
   for (const auto format : {interchange::Format::Qif, interchange::Format::Ofx, interchange::Format::Csv,
                             interchange::Format::Journal}) {
-    std::size_t written = 0;
-    const Timing text = bench::timeRuns(kRuns, [&] { written += interchange::Write(book, format).size(); });
-    std::printf(" %s %.1f ms", interchange::FormatName(format), text.median * 1e3);
+    interchange::Book book;
+    const Timing load =
+        bench::timeRuns(kRuns, [&] { book = interchange::LoadBook(*dm, "", interchange::EntryColumnsOf(format)); });
+    std::string text;
+    const Timing write = bench::timeRuns(kRuns, [&] { text = interchange::Write(book, format); });
+    const Timing floorWrite = bench::timeRuns(kRuns, [&] { writeOnce((dir / "floor.out").string(), text); });
+    std::printf("%-8s reading the store %.1f ms, making the text %.1f ms; floor: the select %.1f ms, the write %.1f ms\n",
+                interchange::FormatName(format), load.median * 1e3, write.median * 1e3, select.median * 1e3,
+                floorWrite.median * 1e3);
   }
-  std::printf("\n");
+  ok = ok && touched > 0;
   dm.reset();
   fs::remove_all(dir);
   return ok ? 0 : 1;
