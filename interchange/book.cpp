@@ -112,22 +112,29 @@ BookAccount& Book::addAccount(BookAccount account) {
 }
 
 void Book::addEntry(Entry entry) {
-  const BookAccount* from = findAccount(entry.accFrom);
-  const BookAccount* to = findAccount(entry.accTo);
-  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, from && from->known, to && to->known);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const auto at = [&](std::int32_t id) {
+    const auto it = accountAt_.find(id);
+    return it == accountAt_.end() ? kNone : it->second;
+  };
+  const std::size_t from = at(entry.accFrom), to = at(entry.accTo);
+  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, from != kNone && accounts[from].known,
+                        to != kNone && accounts[to].known);
   entry.dateParts = DecodeDateTime(entry.date);
-  // A side the accounts lack gets a stand-in; a side is the from- or the to-account.
-  auto ensure = [&](std::int32_t id) {
-    if (id == entry.accFrom ? from : to) return;
+  // A side (the from- or the to-account) the accounts lack gets a stand-in.
+  const auto place = [&](std::int32_t id) {
+    const std::size_t found = id == entry.accFrom ? from : to;
+    if (found != kNone) return found;
     BookAccount standIn;
     standIn.id = id;
     standIn.name = id == 0 ? "No account" : "Account " + std::to_string(id);
     standIn.currency = entry.currency;
     standIn.known = false;
     addAccount(std::move(standIn));
+    return accounts.size() - 1;
   };
-  ensure(entry.sides.account);
-  if (entry.sides.flow == Flow::Transfer) ensure(entry.sides.other);
+  entry.accountAt = place(entry.sides.account);
+  if (entry.sides.flow == Flow::Transfer) entry.otherAt = place(entry.sides.other);
   entries.push_back(std::move(entry));
 }
 

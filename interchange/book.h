@@ -47,6 +47,8 @@ struct Entry {
   bool receipt = false, billable = false, cleared = false;
   std::string notes;  // UTF-8
   FlowSides sides;
+  // Positions in Book::accounts of sides.account and sides.other (a transfer's); by Book::addEntry.
+  std::size_t accountAt = 0, otherAt = 0;
 };
 
 struct Book {

@@ -75,8 +75,8 @@ std::vector<std::vector<Side>> SidesByAccount(const Book& book) {
     const Entry& e = book.entries[i];
     const std::int64_t cents = CentsOf(e.amount);
     const std::int64_t own = e.sides.flow == Flow::Income ? cents : -cents;
-    sides[book.accountIndex(e.sides.account)].push_back({i, own, false});
-    if (e.sides.flow == Flow::Transfer) sides[book.accountIndex(e.sides.other)].push_back({i, cents, true});
+    sides[e.accountAt].push_back({i, own, false});
+    if (e.sides.flow == Flow::Transfer) sides[e.otherAt].push_back({i, cents, true});
   }
   return sides;
 }
@@ -96,7 +96,7 @@ std::vector<std::string> AccountNames(const Book& book, std::string (*mend)(std:
 
 const std::string& PayeeOf(const Book& book, const Entry& entry, bool otherSide) {
   if (entry.sides.flow == Flow::Transfer)
-    return book.account(otherSide ? entry.sides.account : entry.sides.other).name;
+    return book.accounts[otherSide ? entry.accountAt : entry.otherAt].name;
   return book.categoryName(0, entry.category[0]);
 }
 

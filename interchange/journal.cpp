@@ -34,11 +34,11 @@ std::string commodity(const std::string& name) {
 
 // An entry's description: ";" would start a comment and "|" split payee from note.
 void appendDescription(std::string& out, std::string_view text, std::string& line) {
-  text = OneLine(text, line);
-  if (!HasAny(text, kJournalReserved)) {
+  if (!HasAny(text, kControlChars | kJournalReserved)) {
     out += text;
     return;
   }
+  text = OneLine(text, line);
   for (const char c : text) {
     if (c == ';') out += kFullSemicolon;
     else if (c == '|') out += kFullBar;
@@ -158,10 +158,10 @@ void WriteJournal(const Book& book, TextOut& sink) {
       out += OneLine(e.notes, line);
     }
     out += '\n';
-    const std::string& account = assets[book.accountIndex(e.sides.account)];
+    const std::string& account = assets[e.accountAt];
     switch (e.sides.flow) {
       case Flow::Transfer:
-        posting(out, assets[book.accountIndex(e.sides.other)], cents, symbol);
+        posting(out, assets[e.otherAt], cents, symbol);
         posting(out, account, -cents, symbol);
         break;
       case Flow::Income:

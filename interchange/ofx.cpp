@@ -38,6 +38,13 @@ void element(std::string& out, std::string_view tag, std::string_view value) {
 // An element of a text on one line, cut to its limit and escaped; none for an empty text.
 void lineElement(std::string& out, std::string_view open, std::string_view close, std::string_view text,
                  std::size_t characters, std::string& line) {
+  if (text.size() <= characters && !HasAny(text, kControlChars | kXmlSpecial)) {  // most texts: as they stand
+    if (text.empty()) return;
+    out += open;
+    out += text;
+    out += close;
+    return;
+  }
   text = cut(OneLine(text, line), characters);
   if (text.empty()) return;
   out += open;

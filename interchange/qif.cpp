@@ -34,7 +34,7 @@ void WriteQif(const Book& book, TextOut& sink) {
       out += amount.text();
       out += '\n';
       if (e.sides.flow == Flow::Transfer) {
-        const std::string& other = names[book.accountIndex(s.otherSide ? e.sides.account : e.sides.other)];
+        const std::string& other = names[s.otherSide ? e.accountAt : e.otherAt];
         out += 'P';
         out += other;
         out += "\nL["sv;
