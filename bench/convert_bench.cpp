@@ -71,14 +71,14 @@ int main() {
   dm->DataModuleDestroy();
   dm->DataModuleCreate();
 
-  std::printf("converting %d transactions, %d runs each (median, best..worst)\n", kRows, kRuns);
+  std::printf("converting %d transactions, %d runs each in turns with the floor (median, best..worst)\n", kRows, kRuns);
 
   bool ok = true;
   for (const auto format : {interchange::Format::Qif, interchange::Format::Ofx, interchange::Format::Csv,
                             interchange::Format::Journal}) {
     const std::string out = (dir / (std::string("out.") + interchange::FormatName(format))).string();
-    interchange::Converted done;
-    const Timing convert = bench::timeRuns(kRuns, [&] { done = interchange::ConvertStore(*dm, format, "", out); });
+    // A first conversion, untimed, gives the bytes the floor writes; then the two in turns.
+    interchange::Converted done = interchange::ConvertStore(*dm, format, "", out);
     std::string bytes(done.bytes, 'x');
     {
       std::FILE* f = std::fopen(out.c_str(), "rb");
@@ -87,10 +87,12 @@ int main() {
     }
     const std::string floorOut = (dir / "floor.out").string();
     std::size_t touched = 0;
-    const Timing floor = bench::timeRuns(kRuns, [&] {
-      touched += selectAll(dm->Database->handle());
-      writeOnce(floorOut, bytes);
-    });
+    const auto [convert, floor] = bench::timeInTurns(
+        kRuns, [&] { done = interchange::ConvertStore(*dm, format, "", out); },
+        [&] {
+          touched += selectAll(dm->Database->handle());
+          writeOnce(floorOut, bytes);
+        });
     ok = ok && done.transactions == static_cast<std::size_t>(kRows) && touched > 0;
     std::printf("%-8s %6.1f MB  convert %7.1f ms (%.1f..%.1f)  floor %7.1f ms (%.1f..%.1f)  ratio %.2f (goal <= 2.00)\n",
                 interchange::FormatName(format), static_cast<double>(done.bytes) / 1e6, convert.median * 1e3,
