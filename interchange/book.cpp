@@ -111,7 +111,7 @@ BookAccount& Book::addAccount(BookAccount account) {
   return accounts.back();
 }
 
-void Book::addEntry(Entry entry) {
+void Book::settle(Entry& entry) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   const auto at = [&](std::int32_t id) {
     const auto it = accountAt_.find(id);
@@ -135,7 +135,6 @@ void Book::addEntry(Entry entry) {
   };
   entry.accountAt = place(entry.sides.account);
   if (entry.sides.flow == Flow::Transfer) entry.otherAt = place(entry.sides.other);
-  entries.push_back(std::move(entry));
 }
 
 Book LoadBook(TDM& dm, const std::string& filterExpression, unsigned columns) {
@@ -186,9 +185,9 @@ Book LoadBook(TDM& dm, const std::string& filterExpression, unsigned columns) {
     reads.push_back(&c);
   }
   view.WalkRows(fields, [&](const ViewRow& row) {
-    Entry e;
-    for (std::size_t i = 0; i < reads.size(); ++i) reads[i]->read(e, row, i);
-    book.addEntry(std::move(e));
+    book.addEntryFilled([&](Entry& e) {
+      for (std::size_t i = 0; i < reads.size(); ++i) reads[i]->read(e, row, i);
+    });
   });
   return book;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "interchange/flow.h"
@@ -75,9 +76,20 @@ struct Book {
   BookAccount& addAccount(BookAccount account);
   // Classifies the entry by the accounts added so far, decodes its date, and adds a
   // stand-in account for any side the table lacks.
-  void addEntry(Entry entry);
+  void addEntry(Entry entry) {
+    entries.push_back(std::move(entry));
+    settle(entries.back());
+  }
+  // The same for an entry that `fill` fills in place.
+  template <typename Fill>
+  void addEntryFilled(Fill&& fill) {
+    fill(entries.emplace_back());
+    settle(entries.back());
+  }
 
  private:
+  void settle(Entry& entry);
+
   std::unordered_map<std::int32_t, std::size_t> accountAt_;
 };
 
