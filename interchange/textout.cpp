@@ -37,6 +37,32 @@ inline bool anyIn(std::uint64_t word, unsigned classes) {
   return found != 0;
 }
 
+// Whether one of the text's bytes passes the test of its word: eight bytes at a time. A
+// short text is padded with a letter, which is of no class; a longer one ends with a word
+// that may overlap the one before.
+template <typename Test>
+bool scan(std::string_view text, Test test) {
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t word = kOnes * 'a';
+  if (size == 0) return false;
+  if (size < 8) {
+    std::memcpy(&word, bytes, size);
+    return test(word);
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    std::memcpy(&word, bytes + i, 8);
+    if (test(word)) return true;
+  }
+  std::memcpy(&word, bytes + size - 8, 8);
+  return test(word);
+}
+
+template <unsigned Classes>
+bool scanFor(std::string_view text) {
+  return scan(text, [](std::uint64_t word) { return anyIn(word, Classes); });
+}
+
 // "00" to "99".
 constexpr std::array<char, 200> kPairs = [] {
   std::array<char, 200> p{};
@@ -134,22 +160,17 @@ std::string OfxDateTime(double day) { return dateText(day, AppendOfxDateTime); }
 std::string QifDate(double day) { return dateText(day, AppendQifDate); }
 
 bool HasAny(std::string_view text, unsigned classes) {
-  // Eight bytes at a time, each class by its few characters. A short text is padded with
-  // a letter, which is of no class; a longer one ends with a word that may overlap.
-  const char* bytes = text.data();
-  const std::size_t size = text.size();
-  std::uint64_t word = kOnes * 'a';
-  if (size == 0) return false;
-  if (size < 8) {
-    std::memcpy(&word, bytes, size);
-    return anyIn(word, classes);
+  // The sets the writers ask for each get a scan of their own, without the others' tests.
+  switch (classes) {
+    case kControlChars: return scanFor<kControlChars>(text);
+    case kControlChars | kXmlSpecial: return scanFor<kControlChars | kXmlSpecial>(text);
+    case kControlChars | kQifReserved: return scanFor<kControlChars | kQifReserved>(text);
+    case kControlChars | kJournalReserved: return scanFor<kControlChars | kJournalReserved>(text);
+    case kXmlSpecial: return scanFor<kXmlSpecial>(text);
+    case kCsvSpecial: return scanFor<kCsvSpecial>(text);
+    case kNonAscii: return scanFor<kNonAscii>(text);
+    default: return scan(text, [classes](std::uint64_t word) { return anyIn(word, classes); });
   }
-  for (std::size_t i = 0; i + 8 < size; i += 8) {
-    std::memcpy(&word, bytes + i, 8);
-    if (anyIn(word, classes)) return true;
-  }
-  std::memcpy(&word, bytes + size - 8, 8);
-  return anyIn(word, classes);
 }
 
 std::string_view OneLine(std::string_view text, std::string& storage) {

@@ -106,20 +106,26 @@ TEST(TextPieces, CsvAndXmlQuoting) {
 }
 
 TEST(TextPieces, ReservedCharactersFoundAnywhere) {
-  const auto among = [](const char* chars) {
-    return [chars](unsigned char b) { return b != 0 && std::string_view(chars).find(static_cast<char>(b)) != std::string_view::npos; };
+  using Holds = std::function<bool(unsigned char)>;
+  const Holds control = [](unsigned char b) { return b < 0x20 || b == 0x7F; };
+  const auto among = [](std::string_view chars) -> Holds {
+    return [chars](unsigned char b) { return b != 0 && chars.find(static_cast<char>(b)) != std::string_view::npos; };
   };
+  const auto either = [](Holds a, Holds b) -> Holds { return [a, b](unsigned char c) { return a(c) || b(c); }; };
   const struct {
     unsigned classes;
-    std::function<bool(unsigned char)> holds;
+    Holds holds;
   } cases[] = {
-      {kControlChars, [](unsigned char b) { return b < 0x20 || b == 0x7F; }},
+      {kControlChars, control},
       {kXmlSpecial, among("&<>\"")},
       {kCsvSpecial, among(",\"\r\n")},
       {kQifReserved, among(":[]/")},
       {kJournalReserved, among(";|")},
       {kNonAscii, [](unsigned char b) { return b >= 0x80; }},
-      {kXmlSpecial | kControlChars, [](unsigned char b) { return b < 0x20 || b == 0x7F || std::string_view("&<>\"").find(static_cast<char>(b)) != std::string_view::npos; }},
+      {kControlChars | kXmlSpecial, either(control, among("&<>\""))},
+      {kControlChars | kQifReserved, either(control, among(":[]/"))},
+      {kControlChars | kJournalReserved, either(control, among(";|"))},
+      {kCsvSpecial | kJournalReserved, either(among(",\"\r\n"), among(";|"))},
   };
   // Every byte at every place of texts shorter than, as long as and longer than a word.
   for (const auto& c : cases) {
@@ -131,13 +137,14 @@ TEST(TextPieces, ReservedCharactersFoundAnywhere) {
           std::string text(length, 'x');
           text[at] = static_cast<char>(b);
           if (HasAny(text, c.classes) == c.holds(static_cast<unsigned char>(b))) continue;
-          if (wrong++ == 0) first = "byte " + std::to_string(b) + " at " + std::to_string(at) + " of " + std::to_string(length);
+          if (wrong++ == 0)
+            first = "byte " + std::to_string(b) + " at " + std::to_string(at) + " of " + std::to_string(length);
         }
       }
     }
     EXPECT_EQ(wrong, 0) << "classes " << c.classes << ", first: " << first;
     EXPECT_FALSE(HasAny("", c.classes));
-    EXPECT_FALSE(HasAny("plain words, 42 of them. ok", c.classes & ~(kCsvSpecial)));
+    EXPECT_FALSE(HasAny("plain words 42 of them. ok", c.classes));
   }
 }
 
