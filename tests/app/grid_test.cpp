@@ -1,10 +1,15 @@
 // The grids and bound controls over a store with rows: what they show, the keyboard
 // commands, deletion, and the filter panel's row.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
@@ -351,6 +357,85 @@ TEST_F(GridTest, HintsShowOnlyWhileTheHintSwitchIsOn) {
     w->removeEventFilter(&counter);
   }
   QToolTip::hideText();
+}
+
+// The grids' file commands keep what they need in the window: Ctrl+S opens where the user
+// last saved (home at first), Ctrl+T's files are private and go when the program closes.
+TEST_F(GridTest, TheSaveDialogOpensAtHomeThenWhereTheLastSaveWent) {
+  MakeStore(Rows());
+  Start();
+  const auto canonical = [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).canonicalFilePath(); };
+  const std::string home = home_->path();
+  const std::string exports = home_->makeDir("exports");
+  const std::string gone = home_->makeDir("gone");
+  std::string answer;  // the file chosen; empty: cancelled
+  QString opened;
+  dialogs_.fileDialog = [&](QFileDialog& d) {
+    opened = d.directory().canonicalPath();
+    if (answer.empty()) return false;
+    d.selectFile(QString::fromStdString(answer));
+    return true;
+  };
+  TKADaoDBGrid* currencies = Form().Controls().CurrenciesKADaoDBGrid;
+  TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
+  const struct {
+    TKADaoDBGrid* grid;
+    std::string answer;
+    std::string opens;
+    bool removeGone = false;
+  } steps[] = {
+      {currencies, home_->file("missing/c.csv"), home},  // a failed save leaves no folder to return to
+      {currencies, exports + "/c.csv", home},
+      {accounts, "", exports},                             // another grid of the window; cancelled
+      {accounts, gone + "/a.txt", exports},
+      {currencies, "", gone, true},                        // the folder is removed after this step
+      {currencies, "", home},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.answer + " from " + step.opens);
+    answer = step.answer;
+    QTest::keyClick(step.grid, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(opened, canonical(step.opens));
+    if (step.removeGone) QDir(QString::fromStdString(gone)).removeRecursively();
+  }
+  EXPECT_EQ(Errors().size(), 1u) << "the save into a missing folder";
+  EXPECT_TRUE(FileExists(exports + "/c.csv"));
+}
+
+TEST_F(GridTest, MailedFilesArePrivateAndGoWhenTheProgramCloses) {
+  MakeStore(Rows());
+  Start();
+  TKADaoDBGrid* grid = Form().Controls().CurrenciesKADaoDBGrid;
+  for (bool mailProgram : {true, true, false}) {
+    dialogs_.mailResult = mailProgram;
+    QTest::keyClick(grid, Qt::Key_T, Qt::ControlModifier);
+  }
+  EXPECT_EQ(Errors().size(), 1u) << "no mail program";
+  std::vector<std::string> files;
+  for (const DialogCall& call : dialogs_.calls)
+    if (call.kind == DialogCall::Mail) files.push_back(call.text);
+  ASSERT_EQ(files.size(), 3u);
+  const QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    // Still there after the hand-over: the mail program reads it later.
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QFileInfo folder(QFileInfo(QString::fromStdString(file)).absolutePath());
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.absoluteFilePath()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(QFileInfo(folder.absolutePath()).canonicalFilePath(), temp);
+    EXPECT_EQ(std::count(files.begin(), files.end(), file), 1) << "a folder of its own each time";
+  }
+  Stop();
+  for (const std::string& file : files) {
+    EXPECT_FALSE(FileExists(file)) << file;
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(file)).absolutePath())) << file;
+  }
 }
 
 }  // namespace
