@@ -15,14 +15,14 @@
 #include "analysis/rowsout.h"
 #include "store/datamodule.h"
 #include "store/datetime.h"
+#include "tests/support/bank_text.h"
 #include "tests/support/temp_store.h"
 
 namespace quillet::analysis {
 namespace {
 
-// "Банк" in the handheld's code page, and in UTF-8.
-const std::string kBank = "\xC1\xE0\xED\xEA";
-const std::string kBankUtf8 = "\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA";
+const std::string kBank = fixture::kBankCp1251;
+const std::string kBankUtf8 = fixture::kBankUtf8;
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
