@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <unordered_set>
@@ -466,6 +467,12 @@ PastedRows parsePlain(const TKADaoTable& view, std::string_view text, const std:
   }
 
   PastedRows rows(view, map);
+  std::size_t lines = 1;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))); ++at)
+    ++lines;
+  rows.lines.reserve(lines);
+  rows.values.reserve(lines * rows.columns.size());
   // What converting each slot's cells needs, worked out once.
   const auto& cols = view.Columns();
   std::vector<FieldType> types;
@@ -618,7 +625,9 @@ int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::v
       view.Refresh();
       throw;
     }
-    view.Refresh();
+    // The posted rows joined the end of the view. Only a filter or an order can want them
+    // elsewhere, or not at all; without either the view holds what a re-read would give.
+    if ((view.Filtered() && !view.Filter().empty()) || !view.OrderField().empty()) view.Refresh();
   }
   return static_cast<int>(rows.size());
 }
