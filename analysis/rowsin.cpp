@@ -560,7 +560,7 @@ std::string pasteWhy(PasteError::Reason reason, const std::string& column, const
 }  // namespace
 
 PasteError::PasteError(int line, Reason reason, std::string column, std::string value)
-    : std::runtime_error("line " + std::to_string(line) + ": " + pasteWhy(reason, column, value)),
+    : Error("line " + std::to_string(line) + ": " + pasteWhy(reason, column, value)),
       line_(line),
       reason_(reason),
       column_(std::move(column)),
@@ -596,7 +596,7 @@ std::vector<TextRecord> SplitTabSeparated(std::string_view text) {
 
 int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::vector<RowsColumn>& columns,
               const Formats& formats) {
-  if (!view.Active()) throw std::runtime_error(view.Name() + ": the view is closed");
+  if (!view.Active()) throw StoreError(view.Name() + ": the view is closed");
   PastedRows rows = exact ? parseExact(view, text) : parsePlain(view, text, columns, formats);
   if (rows.size() == 0) return 0;
 
@@ -633,7 +633,7 @@ int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::v
 }
 
 void DeleteRows(TKADaoTable& view, std::vector<int> rows) {
-  if (!view.Active()) throw std::runtime_error(view.Name() + ": the view is closed");
+  if (!view.Active()) throw StoreError(view.Name() + ": the view is closed");
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (rows.empty()) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/rowsout.h"
+#include "fsutil/error.h"
 
 namespace quillet::analysis {
 
@@ -16,7 +17,7 @@ namespace quillet::analysis {
 inline constexpr const char* kRowsMimeType = "application/x-quillet-rows";
 
 // A refused paste: why, with the line (1-based) of the clipboard text it concerns.
-class PasteError : public std::runtime_error {
+class PasteError : public Error {
  public:
   enum class Reason {
     CellCount,   // value: the cells of the row; column: how many columns there are

@@ -70,7 +70,7 @@ bool RowCache::ensure() {
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(st, 0));
   sqlite3_reset(st);
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_->handle()));
+  if (rc != SQLITE_DONE) db_->RaiseEngineError();
   rowids_ = std::move(rowids);
   blocks_.clear();
   blocks_.resize((rowids_.size() + kBlockRows - 1) / kBlockRows);
@@ -110,7 +110,7 @@ void RowCache::readAll(Statement& all) {
     b.cells.resize(b.cells.size() + columns_);
     readCells(st, &b.cells[b.cells.size() - columns_], b);
   }
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_->handle()));
+  if (rc != SQLITE_DONE) db_->RaiseEngineError();
   rowids_ = std::move(rowids);
   blocks_ = std::move(blocks);
   known_ = true;
@@ -154,7 +154,7 @@ void RowCache::readRangeBlock(ViewBlock& block, std::size_t first, std::size_t e
   }
   const bool failed = k < end && rc != SQLITE_DONE && rc != SQLITE_ROW;
   sqlite3_reset(st);
-  if (failed) throw StoreError(sqlite3_errmsg(db_->handle()));
+  if (failed) db_->RaiseEngineError();
 }
 
 // The rowids of an ordered view's block are in no order of their own: each row is read by its rowid.
@@ -168,7 +168,7 @@ void RowCache::readOrderedBlock(ViewBlock& block, std::size_t first, std::size_t
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) readCells(st, &block.cells[(k - first) * columns_], block);
     sqlite3_reset(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) db_->RaiseEngineError();
   }
 }
 

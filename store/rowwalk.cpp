@@ -97,7 +97,7 @@ void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVi
     ++row.step_;
     visit(row);
   }
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_->handle()));
+  if (rc != SQLITE_DONE) db_->RaiseEngineError();
 }
 
 void TKADaoTable::WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit) const {
