@@ -68,19 +68,6 @@ struct Stmt {
   Stmt& operator=(const Stmt&) = delete;
 };
 
-const char* sqlType(FieldType t) {
-  switch (t) {
-    case FieldType::Integer:
-    case FieldType::Boolean:
-      return "INTEGER";
-    case FieldType::Float:
-    case FieldType::DateTime:
-      return "REAL";
-    default:
-      return "TEXT";
-  }
-}
-
 sqlite3* openFloorFile(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
@@ -106,18 +93,15 @@ void floorCompact(sqlite3*& db, const std::string& path) {
   db = openFloorFile(path);
 }
 
-// The ten tables as the store creates them, in a file of their own.
+// The ten tables made by the store itself, in a file of their own.
 sqlite3* openFloorStore(const std::string& path) {
-  sqlite3* db = openFloorFile(path);
-  std::string sql = "BEGIN;";
-  for (const auto& t : StoreSchema()) {
-    sql += "CREATE TABLE [" + t.name + "] (";
-    for (std::size_t i = 0; i < t.columns.size(); ++i)
-      sql += (i ? ", [" : "[") + t.columns[i].name + "] " + sqlType(t.columns[i].type);
-    sql += ");";
+  {
+    TKADaoDatabase made;
+    made.Database = path;
+    made.SetActive(true);
+    made.SetActive(false);
   }
-  exec(db, (sql + "COMMIT;").c_str());
-  return db;
+  return openFloorFile(path);
 }
 
 std::uint32_t be32(const std::uint8_t* p) {
