@@ -44,22 +44,19 @@ class RecordingUi : public ExchangeUi {
   std::vector<Event> events;
 };
 
-inline const std::vector<std::string> kImportStatus = {
-    "Importing category 1...", "Importing category 2...", "Importing category 3...", "Importing category 4...",
-    "Importing currencies...", "Importing BalanceType...", "Importing RemindType...", "Importing CustomNames...",
-    "Importing accounts...",   "Importing transactions..."};
-inline const std::vector<std::string> kImportError = {
-    "Can't import category 1", "Can't import category 2", "Can't import category 3", "Can't import category 4",
-    "Can't import currencies", "Can't import BalanceType", "Can't import RemindType", "Can't import CustomNames",
-    "Can't import accounts",   "Can't import transactions"};
-inline const std::vector<std::string> kExportStatus = {
-    "Exporting category 1...", "Exporting category 2...", "Exporting category 3...", "Exporting category 4...",
-    "Exporting currencies...", "Exporting BalanceType...", "Exporting RemindType...", "Exporting CustomNames...",
-    "Exporting accounts...",   "Exporting transactions..."};
-inline const std::vector<std::string> kExportError = {
-    "Can't export category 1", "Can't export category 2", "Can't export category 3", "Can't export category 4",
-    "Can't export currencies", "Can't export BalanceType", "Can't export RemindType", "Can't export CustomNames",
-    "Can't export accounts",   "Can't export transactions"};
+// One English text for each of the ten tables in their order: `before`, the table's name
+// as the texts give it, `after`.
+inline std::vector<std::string> textPerTable(const std::string& before, const std::string& after) {
+  std::vector<std::string> texts;
+  for (const char* table : {"category 1", "category 2", "category 3", "category 4", "currencies", "BalanceType",
+                            "RemindType", "CustomNames", "accounts", "transactions"})
+    texts.push_back(before + table + after);
+  return texts;
+}
+inline const std::vector<std::string> kImportStatus = textPerTable("Importing ", "...");
+inline const std::vector<std::string> kImportError = textPerTable("Can't import ", "");
+inline const std::vector<std::string> kExportStatus = textPerTable("Exporting ", "...");
+inline const std::vector<std::string> kExportError = textPerTable("Can't export ", "");
 
 // The ten handheld file names, sorted as fixture::filesIn lists them.
 inline std::vector<std::string> handheldFileNames() {
