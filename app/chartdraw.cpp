@@ -86,6 +86,7 @@ void ChartWindow::resetChart() {
   line_ = nullptr;
   pie_ = nullptr;
   amounts_ = nullptr;
+  nameAxis_ = nullptr;
 }
 
 bool ChartWindow::keepShape(const QStringList& categories, int variant) {
@@ -254,7 +255,10 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
     bottomUp.push_back(values_[static_cast<std::size_t>(i)]);
     categories.append(labels[i]);
   }
-  if (keepShape(categories, expense ? 1 : 0)) {
+  // Groups that change places (a refresh moves amounts between them) keep the series and
+  // axes: only the names along the axis and the values change.
+  if (keepShape({QString::number(categories.size())}, expense ? 1 : 0)) {
+    if (nameAxis_->categories() != categories) nameAxis_->setCategories(categories);
     replaceValues(bars_->barSets().front(), bottomUp);
     setAmountRange(low < 0 ? low * 1.25 : 0, high * 1.25);
     return;
@@ -269,6 +273,7 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
   series->setBarWidth(0.7);
   chart_->addSeries(series);
   auto* names = new QBarCategoryAxis;
+  nameAxis_ = names;
   names->append(categories);
   names->setTruncateLabels(false);
   chart_->addAxis(names, Qt::AlignLeft);
@@ -323,7 +328,8 @@ void ChartWindow::drawDonut(const std::vector<Group>& groups, bool expense) {
     chart_->legend()->hide();  // shown again, it measures the new labels
     chart_->legend()->show();
   };
-  if (keepShape(names_, expense ? 3 : 2)) {
+  // Slices that change places keep the series: their values, shares and names change.
+  if (keepShape({QString::number(names_.size())}, expense ? 3 : 2)) {
     const QList<QPieSlice*> slices = pie_->slices();
     for (std::size_t i = 0; i < values_.size(); ++i) {
       QPieSlice* slice = slices[static_cast<qsizetype>(i)];

@@ -15,6 +15,7 @@
 
 class QAbstractAxis;
 class QAbstractBarSeries;
+class QBarCategoryAxis;
 class QAbstractSeries;
 class QLineSeries;
 class QPieSeries;
@@ -181,13 +182,15 @@ class ChartWindow : public QWidget {
   QStringList names_;     // whole names, in shown order
   QStringList yearNames_; // labels by year when months are many
   // The series and axes drawn last and what they were built for: a drawing of the same shape
-  // (kind, style, names, size, texts) takes its new values in place, as rebuilding the chart
-  // and laying it out again costs more than reading the groups.
+  // (kind, style, months or number of groups, size, texts) takes its new values, and groups
+  // by amount their new names, in place, as rebuilding the chart and laying it out again
+  // costs more than reading the groups.
   QString shape_;
   QAbstractBarSeries* bars_ = nullptr;
   QLineSeries* line_ = nullptr;
   QPieSeries* pie_ = nullptr;
   QValueAxis* amounts_ = nullptr;
+  QBarCategoryAxis* nameAxis_ = nullptr;  // the bars' names
   std::vector<QString> tips_;
   QString currencyName_;
   bool currencyMissing_ = false;
