@@ -218,9 +218,9 @@ void ChartWindow::hoverText(const QString& text) {
   }
 }
 
-void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expense) {
+void ChartWindow::readBars(const std::vector<Group>& groups, bool expense, double& low, double& high) {
   shown_ = groups;
-  double whole = 0, low = 0, high = 0;
+  double whole = 0;
   for (const Group& g : shown_) {
     const double v = cents(valueOf(g, expense));
     values_.push_back(v);
@@ -235,6 +235,11 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
                                               locale().toString(static_cast<qulonglong>(countOf(shown_[i], expense))),
                                               locale().toString(share, 'f', 1) + QStringLiteral(" %")));
   }
+}
+
+void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expense) {
+  double low = 0, high = 0;
+  readBars(groups, expense, low, high);
   // Names elided in the middle to a third of the width; each stays a category of its own.
   const QFontMetrics metrics(chart_->font());
   const int room = std::max(90, ChartView->width() / 3);
@@ -404,21 +409,8 @@ QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
 }
 
 void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
-  shown_ = months;
-  double low = 0, high = 0, whole = 0;
-  for (const Group& g : months) {
-    values_.push_back(cents(valueOf(g, expense)));
-    whole += values_.back();
-    low = std::min(low, values_.back());
-    high = std::max(high, values_.back());
-  }
-  for (const Group& g : months) names_.append(groupName(g));
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    const double share = whole != 0 ? values_[i] / whole * 100.0 : 0.0;
-    tips_.push_back(say(charttext::kTip).arg(names_[static_cast<qsizetype>(i)], money(values_[i]),
-                                              locale().toString(static_cast<qulonglong>(countOf(months[i], expense))),
-                                              locale().toString(share, 'f', 1) + QStringLiteral(" %")));
-  }
+  double low = 0, high = 0;
+  readBars(months, expense, low, high);
   const QFontMetrics metrics(chart_->font());
   const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 8;
   const bool labelsFit = static_cast<int>(months.size()) * labelWidth <= std::max(200, ChartView->width() - 140);

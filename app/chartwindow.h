@@ -160,6 +160,8 @@ class ChartWindow : public QWidget {
   void clearReading();
   bool keepShape(const QStringList& categories, int variant);
   void drawGroups(const std::vector<analysis::Group>& groups, bool expense);
+  // The groups' values, names and tooltips for one bar each; low and high take their extremes.
+  void readBars(const std::vector<analysis::Group>& groups, bool expense, double& low, double& high);
   void drawHorizontalBars(const std::vector<analysis::Group>& groups, bool expense);
   void drawDonut(const std::vector<analysis::Group>& groups, bool expense);
   void drawMonths(const std::vector<analysis::Group>& months, bool expense);

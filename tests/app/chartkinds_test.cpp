@@ -55,6 +55,15 @@ class ChartKindsTest : public ChartWindowTest {
     w.refresh();
     return w;
   }
+  // The store made of sql, started, the window open on spending by Category 1.
+  ChartWindow& OpenSpendingByCategory(const std::string& sql) {
+    MakeStore(sql);
+    Start();
+    ChartWindow& w = OpenIn(English());
+    w.setKind(ChartKind::Spending);
+    w.setGrouping(analysis::Grouping::Category1);
+    return w;
+  }
   // The texts drawn once the axes and series taken down have gone, as the event loop does.
   static std::vector<ChartWindow::DrawnText> Texts(const ChartWindow& w) {
     QApplication::processEvents();
@@ -124,14 +133,11 @@ TEST_F(ChartKindsTest, EachKindShowsItsHandWorkedValues) {
 // groups; the chart says so under the sum, as the panel does, and the note goes once the
 // filter leaves that transaction out.
 TEST_F(ChartKindsTest, TransactionsWithoutARateAreNamedUnderTheChart) {
-  MakeStore(std::string(kRows) +
-            "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, CURRENCY_RATE,"
-            " FOWNCURRENCY, FADD, CATEGORY1_ID, DATE) VALUES (7, 0, 10, 40, 3, 0, 0, 0, 5, 45306.7);"
-            "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45307, 0);");
-  Start();
-  ChartWindow& w = OpenIn(English());
-  w.setKind(ChartKind::Spending);
-  w.setGrouping(analysis::Grouping::Category1);
+  ChartWindow& w = OpenSpendingByCategory(
+      std::string(kRows) +
+      "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, CURRENCY_RATE,"
+      " FOWNCURRENCY, FADD, CATEGORY1_ID, DATE) VALUES (7, 0, 10, 40, 3, 0, 0, 0, 5, 45306.7);"
+      "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45307, 0);");
   EXPECT_EQ(Values(w), std::vector<double>{75}) << "the unconverted 40 adds nothing";
   EXPECT_TRUE(w.NoteLabel->isVisibleTo(&w));
   EXPECT_EQ(w.NoteLabel->text(), QString("1 transactions could not be converted: no rate for currency 3"));
@@ -265,7 +271,7 @@ TEST_F(ChartKindsTest, ARefreshWithTheSameGroupsDrawsTheNewValues) {
 // the new names in the new order, as a chart drawn afresh would.
 TEST_F(ChartKindsTest, GroupsThatChangePlacesAreDrawnUnderTheirNewNames) {
   // Expenses: Food 110 and Rent 60; from 19 January on, Rent 60 and Food 10.
-  MakeStore(
+  ChartWindow& w = OpenSpendingByCategory(
       "INSERT INTO Currency VALUES (1, 'USD', 1.0);"
       "INSERT INTO Category1 VALUES (5, 'Food'), (6, 'Rent');"
       "INSERT INTO Account VALUES (10, 0, 1, 1, 1, 'Wallet', NULL);"
@@ -273,10 +279,6 @@ TEST_F(ChartKindsTest, GroupsThatChangePlacesAreDrawnUnderTheirNewNames) {
       " DATE) VALUES (1, 0, 10, 100, 1, 0, 0, 5, 45306), (2, 0, 10, 10, 1, 0, 0, 5, 45311),"
       " (3, 0, 10, 60, 1, 0, 0, 6, 45311);"
       "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45308, 0);");
-  Start();
-  ChartWindow& w = OpenIn(English());
-  w.setKind(ChartKind::Spending);
-  w.setGrouping(analysis::Grouping::Category1);
   auto* from = Form().Controls().FromDateDBCheckBox;
   for (const ChartStyle style : {ChartStyle::Bars, ChartStyle::Donut}) {
     SCOPED_TRACE(static_cast<int>(style));
