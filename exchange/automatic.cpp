@@ -46,8 +46,8 @@ class InstallHandlerScope {
     pdb::setInstallHandler([&palmDesktop](const std::string& user, const std::string& path) {
       // A name that fills its buffer may have been cut: the service would look for
       // another user, or none.
-      if (user.size() >= kUserNameBufferSize - 1) throw std::runtime_error(text::fill(kNameCutText, path));
-      if (!palmDesktop.InstallFile(user, path)) throw std::runtime_error(text::fill(kNotTakenText, path));
+      if (user.size() >= kUserNameBufferSize - 1) throw Error(text::fill(kNameCutText, path));
+      if (!palmDesktop.InstallFile(user, path)) throw Error(text::fill(kNotTakenText, path));
     });
   }
   ~InstallHandlerScope() { pdb::setInstallHandler(nullptr); }

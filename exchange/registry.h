@@ -6,15 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fsutil/error.h"
+
 namespace quillet::exchange {
 
-class SettingsError : public std::runtime_error {
+class SettingsError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 enum class ValueKind { Dword, Sz, ExpandSz, Binary };

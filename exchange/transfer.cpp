@@ -66,7 +66,6 @@ int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui) {
       bool ok = false;
       try {
         ok = pdb::importPdb(path.c_str(), pdb::kTableLayouts[i].decode) == 0;
-        if (!ok) detail = pdb::openFailureReason();
       } catch (const EngineError&) {
         // The store failed, not the file: the whole import is undone.
         dropPendingRow(dm.DataView(i));
@@ -76,7 +75,6 @@ int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui) {
         detail = e.what();
         if (detail.empty()) detail = text::pick(text::kReasonUnknown);
       }
-      if (dm.Database->TransactionLost()) throw StoreError(detail.empty() ? "the transaction was lost" : detail);
       if (!ok) {
         ++failed;
         std::string text = message(text::importErrorEntry(i));
@@ -136,9 +134,7 @@ int exportToFolder(TDM& dm, const std::string& folder, const std::optional<std::
         const int count = dm.DataView(i).RecordCount();
         ok = pdb::exportPdb(path.c_str(), name.c_str(), "DATA", "IDql", count, layout.size, layout.data,
                             installUser ? installUser->c_str() : nullptr) == 0;
-        if (!ok) {
-          detail = pdb::createFailureReason();
-        } else if (handOffImpossible) {
+        if (ok && handOffImpossible) {
           ok = false;
           detail = text::fill(kNoUserNameText, path);
         }

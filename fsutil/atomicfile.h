@@ -10,24 +10,14 @@
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "fsutil/error.h"
 #include "fsutil/filelock.h"
 
 namespace quillet {
-
-// A file could not be written, read or made; what() says which and why.
-class FileError : public std::runtime_error {
- public:
-  FileError(const std::string& message, int errorNumber) : std::runtime_error(message), errorNumber_(errorNumber) {}
-  int errorNumber() const { return errorNumber_; }  // errno of the failed call; 0 when none
-
- private:
-  int errorNumber_;
-};
 
 // How an AtomicFile makes its file.
 struct AtomicFileOptions {

@@ -69,12 +69,6 @@ class MemorySource : public Source {
   std::size_t size_;
 };
 
-std::string g_openFailure;
-std::string g_createFailure;
-
-// Why a path cannot be read, in the words the import shows under its error text.
-std::string openFailureText(int err) { return text::systemReason(err); }
-
 // The reader's stream buffer, kept from one file to the next (one file is read at a time;
 // a walk started inside another gets a buffer of its own).
 char* g_inputBuffer = nullptr;
@@ -82,28 +76,28 @@ bool g_inputBufferInUse = false;
 
 class FileSource : public Source {
  public:
-  // False when the path cannot be opened as a regular file for reading; openFailure()
-  // then says why. Anything but a regular file (a FIFO, a device) is refused before it is
-  // opened, and the file is opened without waiting, so nothing can hang the reader.
-  bool open(const char* path) {
-    if (!path) return refuse("no file name");
+  // Raises FileError, whose text says why, when the path cannot be opened as a regular
+  // file for reading. Anything but a regular file (a FIFO, a device) is refused before it
+  // is opened, and the file is opened without waiting, so nothing can hang the reader.
+  void open(const char* path) {
+    if (!path) throw FileError("no file name", EINVAL);
     struct stat st {};
-    if (::stat(path, &st) != 0) return refuse(openFailureText(errno));
-    if (S_ISDIR(st.st_mode)) return refuse(text::pick(text::kReasonIsFolder));
-    if (!S_ISREG(st.st_mode)) return refuse(text::pick(text::kReasonNotRegular));
+    if (::stat(path, &st) != 0) refuse(errno);
+    if (S_ISDIR(st.st_mode)) throw FileError(text::pick(text::kReasonIsFolder), EISDIR);
+    if (!S_ISREG(st.st_mode)) throw FileError(text::pick(text::kReasonNotRegular), 0);
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return refuse(openFailureText(errno));
+    if (fd < 0) refuse(errno);
     // The name may have been given to something else since it was looked at.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      return refuse(text::pick(text::kReasonNotRegular));
+      throw FileError(text::pick(text::kReasonNotRegular), 0);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file_ = ::fdopen(fd, "rb");
     if (!file_) {
       const int e = errno;
       ::close(fd);
-      return refuse(systemText(e));
+      refuse(e);
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
     char* buffer = nullptr;
@@ -116,13 +110,11 @@ class FileSource : public Source {
       buffer = own_.get();
     }
     std::setvbuf(file_, buffer, _IOFBF, kInputBufferSize);
-    return true;
   }
   ~FileSource() override {
     if (file_) std::fclose(file_);  // before the buffer it uses goes
     if (ownsShared_) g_inputBufferInUse = false;
   }
-  const std::string& openFailure() const { return failure_; }
 
   std::uint64_t size() const override { return size_; }
   void read(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
@@ -143,15 +135,11 @@ class FileSource : public Source {
                       (err ? ": " + systemText(err) : std::string(": it is shorter than it was")));
   }
 
-  bool refuse(std::string why) {
-    failure_ = std::move(why);
-    return false;
-  }
+  [[noreturn]] static void refuse(int err) { throw FileError(text::systemReason(err), err); }
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> own_;
   bool ownsShared_ = false;
-  std::string failure_;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;
 };
@@ -292,17 +280,15 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() { buffer_.clear(); }
 
-  // False (errno set) when no file can be created for the path.
-  bool create(const std::string& path) {
+  // Raises FileError with the reason when no file can be created for the path.
+  void create(const std::string& path) {
     try {
       file_.emplace(path);
     } catch (const FileError& e) {
-      g_createFailure = text::createReason(e.errorNumber());
-      errno = e.errorNumber();
-      return false;
+      // The exchange shows this text under its own: the reason alone, in the set in force.
+      throw FileError(text::createReason(e.errorNumber()), e.errorNumber());
     }
     if (buffer_.capacity() < kOutputBufferSize) buffer_.reserve(kOutputBufferSize);
-    return true;
   }
 
   void write(const std::uint8_t* data, std::size_t n) {
@@ -354,17 +340,9 @@ void copyCode(std::uint8_t* out, const char* code) {
 
 int currentRecordIndex() { return g_currentRecord; }
 
-const std::string& openFailureReason() { return g_openFailure; }
-
-const std::string& createFailureReason() { return g_createFailure; }
-
 int importPdb(const char* path, const OnRecord& onRecord) {
   FileSource source;
-  g_openFailure.clear();
-  if (!source.open(path)) {
-    g_openFailure = source.openFailure();
-    return -1;
-  }
+  source.open(path);
   Header header;
   walk(source, header, forRecords(onRecord));
   return 0;
@@ -380,8 +358,11 @@ int importPdbMemory(const std::uint8_t* data, std::size_t size, const OnRecord& 
 void inspectPdb(const std::string& path, Header& header,
                 const std::function<void(const RecordInfo&, const std::uint8_t*)>& onRecord) {
   FileSource source;
-  if (!source.open(path.c_str()))
-    throw std::runtime_error("cannot open " + path + " for reading: " + source.openFailure());
+  try {
+    source.open(path.c_str());
+  } catch (const FileError& e) {
+    throw FileError("cannot open " + path + " for reading: " + e.what(), e.errorNumber());
+  }
   walk(source, header, onRecord);
 }
 
@@ -402,10 +383,9 @@ int exportPdb(const char* path, const char* name, const char* type, const char* 
                       " a handheld file can hold");
   }
   const std::uint32_t count = nrecords > 0 ? static_cast<std::uint32_t>(nrecords) : 0;
-  g_createFailure = text::pick(text::kReasonCannotCreate);
-  if (!path) return -1;
+  if (!path) throw FileError(text::pick(text::kReasonCannotCreate), EINVAL);
   OutputFile out;
-  if (!out.create(path)) return -1;
+  out.create(path);
 
   // Header: one time stamp for both dates, seconds since 1904.
   std::uint8_t header[kHeaderSize] = {};
@@ -458,7 +438,7 @@ int exportPdb(const char* path, const char* name, const char* type, const char* 
     // The file is only deleted once it has been handed over: without an install service,
     // or when the service fails, it stays where it was written.
     if (!g_installHandler) {
-      throw std::runtime_error(std::string("there is no install service to hand the file to; it stays at ") + path);
+      throw Error(std::string("there is no install service to hand the file to; it stays at ") + path);
     }
     g_installHandler(installUser, path);
     std::remove(path);

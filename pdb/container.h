@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "fsutil/error.h"
+
 namespace quillet::pdb {
 
 // A damaged file or record; the text says what is wrong.
-class FormatError : public std::runtime_error {
+class FormatError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 inline constexpr std::uint32_t kHeaderSize = 78;
@@ -30,8 +32,10 @@ using RecordData = std::function<const std::uint8_t*(int index)>;
 // and the reader allocates each record's bytes at their full length.
 inline constexpr std::uint32_t kMaxRecordLength = 65535;
 
-// 0 once the file has been walked, -1 when it cannot be opened for reading (missing, not a
-// regular file, unreadable). A damaged container raises FormatError after the records
+// 0 once the file has been walked. A file that cannot be opened for reading (missing, not
+// a regular file, unreadable) raises FileError before anything is delivered; its text is
+// the reason alone ("no such file", "is a folder", "permission denied", "not a regular
+// file" or the system's text), for the caller to put under its own. A damaged container raises FormatError after the records
 // before the damage were delivered: a file shorter than its header or its record list, a
 // count of 32768 or more, data offsets into the header or list, past the end of the file
 // or below the one before, a record longer than kMaxRecordLength. A resource database is
@@ -42,14 +46,6 @@ int importPdb(const char* path, const OnRecord& onRecord);
 // The same walk over a whole file's bytes in memory; always 0 (or an error as above).
 int importPdbMemory(const std::uint8_t* data, std::size_t size, const OnRecord& onRecord);
 
-// Why the last importPdb that returned -1 could not open its file: "no such file", "is a
-// folder", "permission denied", "not a regular file" or the system's text.
-const std::string& openFailureReason();
-
-// Why the last exportPdb that returned -1 could not create its file ("is a folder", "not a
-// regular file", or that no file can be created in the folder and the system's reason).
-const std::string& createFailureReason();
-
 // Index of the record importPdb is delivering, -1 outside a walk; the record layouts name
 // it in their error texts.
 int currentRecordIndex();
@@ -57,22 +53,24 @@ int currentRecordIndex();
 // Writes the file under a temporary name in the same folder (".<name>.XXXXXX", private,
 // locked while written), syncs it and renames it into place when complete, so a good file
 // is never replaced by a half-written one; such temporary files that an interrupted run
-// left for the same name are removed first. 0 when written
-// (and, with installUser, handed to the install service and deleted), -1 when it cannot
-// be created (no temporary file can be made there, or the path names a folder). recordSize is called for every index in ascending order, then recordData.
+// left for the same name are removed first. 0 when written (and, with installUser, handed
+// to the install service and deleted). A file that cannot be created (no temporary file
+// can be made there, or the path names a folder) raises FileError with the reason alone
+// before any per-table function is called. recordSize is called for every index in
+// ascending order, then recordData.
 // Errors from the per-table functions pass through; the temporary file is then removed.
 // More than kMaxWriteRecords records raise FormatError before anything is created or any
 // per-table function is called (the header's count has 16 bits). A name longer than 31
 // bytes is cut to 31; type and creator give their first 4 bytes (zero-padded when shorter).
 // A record length over kMaxRecordLength or beyond the file's 32-bit offsets, or one that
-// reaches past the end of recordBuffer when recordData returns it, raises FormatError. A failed write or
-// rename raises std::runtime_error with the system's text. An empty installUser counts as none.
+// reaches past the end of recordBuffer when recordData returns it, raises FormatError. A
+// failed write or rename raises FileError with the system's text. An empty installUser counts as none.
 int exportPdb(const char* path, const char* name, const char* type, const char* creator, int nrecords,
               const RecordSize& recordSize, const RecordData& recordData, const char* installUser);
 
 // The install hand-off: the exchange connects it to the sync software's install service.
 // The file is deleted after the handler returns. Without a handler, exportPdb with an
-// install user raises std::runtime_error and keeps the file; an error from the handler
+// install user raises Error and keeps the file; an error from the handler
 // passes through and keeps the file as well.
 using InstallHandler = std::function<void(const std::string& user, const std::string& path)>;
 void setInstallHandler(InstallHandler handler);
@@ -107,7 +105,7 @@ struct RecordInfo {
 
 // Reads the header and walks the records like importPdb, telling each record's entry and
 // bytes (none for a resource database). Raises FormatError for a damaged file and
-// std::runtime_error when it cannot be opened. A damaged file's header is not returned,
+// FileError (naming the file) when it cannot be opened. A damaged file's header is not returned,
 // but the records before the damage have been told.
 Header inspectPdb(const std::string& path,
                   const std::function<void(const RecordInfo&, const std::uint8_t*)>& onRecord);

@@ -24,7 +24,7 @@ Statement::Statement(sqlite3* db, const std::string& sql) {
     std::string message = sqlite3_errmsg(db);
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw StoreError(message);
+    throw EngineError(message);
   }
 }
 
@@ -34,7 +34,7 @@ Statement Statement::single(sqlite3* db, const std::string& sql, const std::stri
   if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1, persistent ? SQLITE_PREPARE_PERSISTENT : 0,
                          &statement.stmt_, &tail) != SQLITE_OK) {
     std::string message = sqlite3_errmsg(db);
-    throw StoreError(message);  // statement finalizes what the engine left
+    throw EngineError(message);  // statement finalizes what the engine left
   }
   for (; tail && *tail; ++tail)
     if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r') throw StoreError(onTrailing);
@@ -90,7 +90,7 @@ void execOn(sqlite3* db, const std::string& sql) {
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : sqlite3_errmsg(db);
     sqlite3_free(error);
-    throw StoreError(message);
+    throw EngineError(message);
   }
 }
 
@@ -145,13 +145,31 @@ std::string TKADaoDatabase::resolvePath() const {
 }
 
 void TKADaoDatabase::check(int rc) const {
-  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throw StoreError(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (db_) RaiseEngineError();
+    throw EngineError(sqlite3_errstr(rc));
+  }
+}
+
+bool TKADaoDatabase::transactionLost() const { return transactionDepth_ > 0 && db_ && sqlite3_get_autocommit(db_); }
+
+void TKADaoDatabase::RaiseEngineError() const {
+  if (!db_) throw StoreError("Database is not open");
+  throw EngineError(sqlite3_errmsg(db_), transactionLost());
+}
+
+void TKADaoDatabase::RequireTransactionKept(const std::string& what) const {
+  if (transactionLost()) throw EngineError(what + ": the engine rolled the changes back by itself", true);
 }
 
 void TKADaoDatabase::exec(const std::string& sql) {
   if (!db_) throw StoreError("Database is not open");
-  execOn(db_, sql);
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    throw EngineError(message, transactionLost());
+  }
 }
 
 void TKADaoDatabase::closeConnection() noexcept {
@@ -332,8 +350,9 @@ void TKADaoDatabase::CommitTransaction() {
   if (transactionDepth_ == 0) return;
   if (--transactionDepth_ != 0 || !db_) return;
   if (sqlite3_get_autocommit(db_)) {
-    throw StoreError(std::string("the engine rolled the changes back by itself (") + sqlite3_errmsg(db_) +
-                     "); they are not saved");
+    throw EngineError(std::string("the engine rolled the changes back by itself (") + sqlite3_errmsg(db_) +
+                          "); they are not saved",
+                      true);
   }
   try {
     exec("COMMIT;");
@@ -349,10 +368,6 @@ void TKADaoDatabase::RollbackTransaction() noexcept {
 }
 
 bool TKADaoDatabase::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
-
-bool TKADaoDatabase::TransactionLost() const {
-  return transactionDepth_ > 0 && db_ && sqlite3_get_autocommit(db_);
-}
 
 void TKADaoDatabase::registerView(TKADaoTable* view) { views_.push_back(view); }
 

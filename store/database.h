@@ -99,13 +99,16 @@ class TKADaoDatabase {
 
   // Transactions for batch work (nesting counted; only the outermost begins and commits).
   // Committing a transaction that the engine already rolled back by itself (a full disk,
-  // an I/O error) raises StoreError: the work is lost and must not read as saved.
+  // an I/O error) raises EngineError: the work is lost and must not read as saved.
   void BeginTransaction();
   void CommitTransaction();
   // Rolls the whole transaction back, whatever its nesting. Errors are swallowed.
   void RollbackTransaction() noexcept;
-  // A transaction was begun and the engine has since rolled it back by itself.
-  bool TransactionLost() const;
+  // Before more work joins an open transaction: once the engine has given it up by itself
+  // (after a failure that somebody chose to pass over), a statement run now would be saved
+  // on its own, outside the work it belongs to. Raises EngineError (transaction lost),
+  // "<what>: the engine rolled the changes back by itself", in that case.
+  void RequireTransactionKept(const std::string& what) const;
 
   // Called during compaction after the engine has let go of the store and before the copy
   // replaces it (tests use it to try the store from a second program at that moment).
@@ -124,8 +127,10 @@ class TKADaoDatabase {
   static void (*OnSwapStep)(int step);
 
   sqlite3* handle() const { return db_; }
-  // Raises StoreError with the engine's message for a failed call.
+  // Raises EngineError with the engine's message for a failed call, telling whether the
+  // engine gave the open transaction up with it.
   void check(int rc) const;
+  [[noreturn]] void RaiseEngineError() const;
   void exec(const std::string& sql);
 
   // Views register themselves so that closing the connection closes them.
@@ -138,6 +143,7 @@ class TKADaoDatabase {
   sqlite3* db_ = nullptr;
   FileLock lock_;
   int transactionDepth_ = 0;
+  bool transactionLost() const;  // begun, and since given up by the engine
   std::vector<TKADaoTable*> views_;
 };
 

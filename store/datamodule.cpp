@@ -210,18 +210,6 @@ void TDM::ApplyCustomNames() {
   }
 }
 
-namespace {
-
-// Once the engine has rolled the transaction back by itself (a full disk, an I/O error), a
-// further statement would run on its own and be saved at once: the deletions stop there.
-void throwIfTransactionLost(const TKADaoDatabase& db, const char* table) {
-  if (db.TransactionLost())
-    throw StoreError(std::string("the store could not be emptied (") + table +
-                     "): the engine rolled the changes back by itself");
-}
-
-}  // namespace
-
 void TDM::EmptyAllTables() {
   std::unique_ptr<PendingCopy> copy = Database->CopyForPrevious();
   // One transaction for the ten deletions: one write to disk instead of ten. A table that
@@ -230,8 +218,10 @@ void TDM::EmptyAllTables() {
   Database->BeginTransaction();
   try {
     for (const char* table : kDataTables) {
-      Database->EmptyTable(table);
-      throwIfTransactionLost(*Database, table);
+      // A table that cannot be emptied is passed over, unless its failure cost the whole
+      // transaction: a further deletion would then be saved on its own.
+      if (!Database->EmptyTable(table))
+        Database->RequireTransactionKept(std::string("the store could not be emptied (") + table + ")");
     }
   } catch (...) {
     RollbackReplaceAll();
@@ -262,10 +252,10 @@ void TDM::BeginReplaceAll() {
     for (const char* table : kDataTables) {
       try {
         Database->exec(std::string("DELETE FROM [") + table + "];");
-      } catch (const StoreError& e) {
-        throw StoreError(std::string("the store could not be emptied (") + table + "): " + e.what());
+      } catch (const EngineError& e) {
+        throw EngineError(std::string("the store could not be emptied (") + table + "): " + e.what(),
+                          e.transactionLost());
       }
-      throwIfTransactionLost(*Database, table);
     }
     for (int i = 0; i < 10; ++i) {
       if (DataView(i).Active()) DataView(i).Refresh();

@@ -488,7 +488,7 @@ void TKADaoTable::Post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   // After the engine rolled a batch back by itself, a row written now would be saved on
   // its own, outside the work it belongs to.
-  if (db_->TransactionLost()) throw StoreError(name_ + ": the store's transaction was rolled back by the engine");
+  db_->RequireTransactionKept(name_);
   sqlite3* db = db_->handle();
   const std::size_t ncols = columns_.size();
   if (state_ == State::Insert) {
@@ -504,7 +504,7 @@ void TKADaoTable::Post() {
     bindRow(st);  // binds every column, so no earlier row's value stays bound
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throw EngineError(sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) db_->RaiseEngineError();
     // The new row joins the end of the view. Outside batch mode its values stay in the last
     // block when that block is held (or starts with it), so that a walk after the append
     // reads no file. In batch mode rows come in bulk and are read back later, if at all
@@ -570,7 +570,7 @@ void TKADaoTable::Post() {
   sqlite3_bind_int64(st, static_cast<int>(ncols) + 1, rowids_[static_cast<std::size_t>(current_)]);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc != SQLITE_DONE) throw EngineError(sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) db_->RaiseEngineError();
   const std::size_t b = static_cast<std::size_t>(current_) / kBlockRows;
   if (b < blocks_.size()) blocks_[b].reset();
   state_ = State::Browse;
@@ -602,7 +602,7 @@ void TKADaoTable::Delete() {
   sqlite3_bind_int64(st, 1, rowids_[static_cast<std::size_t>(current_)]);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) db_->RaiseEngineError();
   const int row = current_;
   rowids_.erase(rowids_.begin() + row);
   dropBlocksFrom(static_cast<std::size_t>(row) / kBlockRows);  // the rows after it moved up

@@ -1,31 +1,39 @@
 #pragma once
 // Field values of the store: empty, integer, floating point or text (bytes).
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "fsutil/error.h"
+
 namespace quillet {
 
 // Every error the store raises carries the engine's or the layer's own message text.
-class StoreError : public std::runtime_error {
+class StoreError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
-// The engine failed to write a row (a full disk, an I/O error): a fault of the store, not
-// of the value written.
+// The engine failed (a full disk, an I/O error, a statement it refused): a fault of the
+// store, not of the value written. transactionLost() tells that the engine also gave the
+// open transaction up, so that nothing done since it began is kept and nothing done after
+// it may be.
 class EngineError : public StoreError {
  public:
-  using StoreError::StoreError;
+  explicit EngineError(const std::string& message, bool transactionLost = false)
+      : StoreError(message), transactionLost_(transactionLost) {}
+  bool transactionLost() const { return transactionLost_; }
+
+ private:
+  bool transactionLost_;
 };
 
 // A value that cannot become what was asked of it (an empty variant read as a number,
 // an invalid date or time).
-class ConvertError : public std::runtime_error {
+class ConvertError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 inline constexpr const char* kInvalidVariantConversion = "Invalid variant type conversion";

@@ -177,13 +177,13 @@ TEST(ExportPdbTest, ExactlyTheLargestCountIsWritten) {
   EXPECT_THROW(importPdb(path.c_str(), [](const std::uint8_t*, std::uint32_t) {}), FormatError);
 }
 
-TEST(ExportPdbTest, CannotCreateGivesMinusOneWithoutCallingTheTable) {
+TEST(ExportPdbTest, CannotCreateRaisesFileErrorWithoutCallingTheTable) {
   TempDir dir;
   const std::string folderPath = dir.makeDir("QL_Category1.pdb");
   for (const std::string& path : {dir.file("missing/QL_Category1.pdb"), folderPath}) {
     Exporter ex;
     ex.records = {{0}};
-    EXPECT_EQ(ex.run(path), -1) << path;
+    EXPECT_THROW(ex.run(path), FileError) << path;
     EXPECT_TRUE(ex.calls.empty()) << path;
   }
   EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"QL_Category1.pdb"}));
@@ -294,12 +294,12 @@ TEST(ExportPdbTest, InstallUserHandsTheFinishedFileOverThenDeletesIt) {
 
 // ---------------------------------------------------------------- reading
 
-TEST(ImportPdbTest, MissingFileOrFolderGivesMinusOneAndNoRecord) {
+TEST(ImportPdbTest, MissingFileOrFolderRaisesFileErrorAndDeliversNoRecord) {
   TempDir dir;
   Delivered got;
-  EXPECT_EQ(importPdb(dir.file("QL_Nothing.pdb").c_str(), collect(got)), -1);
-  EXPECT_EQ(importPdb(dir.path().c_str(), collect(got)), -1);
-  EXPECT_EQ(importPdb(nullptr, collect(got)), -1);
+  EXPECT_THROW(importPdb(dir.file("QL_Nothing.pdb").c_str(), collect(got)), FileError);
+  EXPECT_THROW(importPdb(dir.path().c_str(), collect(got)), FileError);
+  EXPECT_THROW(importPdb(nullptr, collect(got)), FileError);
   EXPECT_TRUE(got.records.empty());
 }
 

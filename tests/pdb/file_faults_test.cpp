@@ -29,18 +29,23 @@ std::vector<std::string> entries(const std::string& folder) {
   return names;
 }
 
-// importPdb's result and reason for a path; the walk must come back at once (a FIFO
-// without a writer would block an open for reading for ever).
+// Whether importPdb opened a path, the reason it gave when not, and the records it
+// delivered; the walk must come back at once (a FIFO without a writer would block an open
+// for reading for ever).
 struct Opened {
-  int result;
+  bool opened;
   std::string reason;
   int records;
 };
 
 Opened tryImport(const std::string& path) {
   int records = 0;
-  const int result = importPdb(path.c_str(), [&](const std::uint8_t*, std::uint32_t) { ++records; });
-  return {result, result == 0 ? std::string() : openFailureReason(), records};
+  try {
+    EXPECT_EQ(importPdb(path.c_str(), [&](const std::uint8_t*, std::uint32_t) { ++records; }), 0);
+    return {true, "", records};
+  } catch (const FileError& e) {
+    return {false, e.what(), records};
+  }
 }
 
 // The reason a user who is not the owner gets: a child that gives up root when it has it.
@@ -78,28 +83,28 @@ TEST(UnreadableHandheldFile, EveryKindIsRefusedAtOnceWithItsReason) {
 
   struct Case {
     std::string path;
-    int result;
+    bool opened;
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {dir.file("missing.pdb"), -1, "no such file"},
-      {dir.file("no/folder/QL_Account.pdb"), -1, "no such file"},
-      {dir.file("folder.pdb"), -1, "is a folder"},
-      {dir.file("fifo.pdb"), -1, "not a regular file"},
-      {"/dev/null", -1, "not a regular file"},
-      {dir.file("dangling.pdb"), -1, "no such file"},
-      {dir.file("loop-a.pdb"), -1, "not a regular file (a loop of symbolic links)"},
-      {dir.file("link.pdb"), 0, ""},
-      {good, 0, ""},
+      {dir.file("missing.pdb"), false, "no such file"},
+      {dir.file("no/folder/QL_Account.pdb"), false, "no such file"},
+      {dir.file("folder.pdb"), false, "is a folder"},
+      {dir.file("fifo.pdb"), false, "not a regular file"},
+      {"/dev/null", false, "not a regular file"},
+      {dir.file("dangling.pdb"), false, "no such file"},
+      {dir.file("loop-a.pdb"), false, "not a regular file (a loop of symbolic links)"},
+      {dir.file("link.pdb"), true, ""},
+      {good, true, ""},
   };
   for (const Case& c : cases) {
     const Opened got = tryImport(c.path);
-    EXPECT_EQ(got.result, c.result) << c.path;
+    EXPECT_EQ(got.opened, c.opened) << c.path;
     EXPECT_EQ(got.reason, c.reason) << c.path;
-    EXPECT_EQ(got.records, c.result == 0 ? 1 : 0) << c.path;
+    EXPECT_EQ(got.records, c.opened ? 1 : 0) << c.path;
   }
   // The dump's reader refuses the FIFO the same way instead of waiting for a writer.
-  EXPECT_THROW(inspectPdb(dir.file("fifo.pdb"), [](const RecordInfo&, const std::uint8_t*) {}), std::runtime_error);
+  EXPECT_THROW(inspectPdb(dir.file("fifo.pdb"), [](const RecordInfo&, const std::uint8_t*) {}), FileError);
 }
 
 TEST(UnreadableHandheldFile, AFileThatMayNotBeReadSaysPermissionDenied) {

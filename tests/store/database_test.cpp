@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "tests/support/store_file.h"
 #include "temp_dir.h"
 
 using namespace quillet;
@@ -128,13 +129,9 @@ TEST(Database, ClosingTheConnectionClosesItsViews) {
 TEST(Database, CompactionReplacesTheFileInPlaceThroughAnMdbTempFile) {
   TempDir dir;
   const std::string path = dir / "Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = path;
-    db.SetActive(true);
-    db.exec("CREATE TABLE junk(x); INSERT INTO junk VALUES (randomblob(200000)); DROP TABLE junk;");
-    db.exec("INSERT INTO [Category2] VALUES (7, 'Food');");
-  }
+  fixture::makeStoreFile(path,
+                "CREATE TABLE junk(x); INSERT INTO junk VALUES (randomblob(200000)); DROP TABLE junk;"
+                "INSERT INTO [Category2] VALUES (7, 'Food');");
   const auto before = fs::file_size(path);
   TKADaoDatabase::CompactAccessDatabase(path, "");
   EXPECT_LT(fs::file_size(path), before);

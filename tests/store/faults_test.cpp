@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "store/database.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "tests/support/store_file.h"
 #include "temp_dir.h"
 
 using namespace quillet;
@@ -101,6 +105,37 @@ void addCategory(TDM& dm, int id, const char* name) {
   dm.Category1->Post();
 }
 
+// The text of the EngineError that work raised and whether it said the transaction was
+// lost; a failure of the test when the work went through or raised another type.
+std::pair<std::string, bool> engineErrorOf(const std::function<void()>& work) {
+  try {
+    work();
+    ADD_FAILURE() << "the engine's failure was not raised";
+  } catch (const EngineError& e) {
+    return {e.what(), e.transactionLost()};
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "another type was raised: " << e.what();
+  }
+  return {"", false};
+}
+
+// A store whose Category1 holds one row, "Old".
+struct OneRowStore {
+  TempDir dir;
+  Ui ui;
+  TDM dm{ui, dir / "Quillet.mdb", ""};
+  OneRowStore() {
+    dm.DataModuleCreate();
+    addCategory(dm, 1, "Old");
+  }
+  // Category1 as the file holds it now: its one row and that row's name.
+  void expectOnlyRow(const char* name) {
+    dm.Category1->Refresh();
+    EXPECT_EQ(dm.Category1->RecordCount(), 1);
+    EXPECT_EQ(dm.Category1NAME->AsString(), name);
+  }
+};
+
 }  // namespace
 
 // Fault: the store was let go between the close and the compaction's rename, so a second
@@ -183,13 +218,8 @@ TEST(StoreUnderFaults, TheCompactionCopyIsPrivateAndADeadRunsCopyIsRemovedAtOpen
 TEST(StoreUnderFaults, AStoreWhoseOpenFailedStaysByteForByteAsItWas) {
   TempDir dir;
   const std::string path = dir / "Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = path;
-    db.SetActive(true);
-    db.exec("INSERT INTO [_AllFilters] (FRECEIPT, FBILLABLE, FCLEARED) VALUES (2, 1, 2);");
-    db.exec("DROP TABLE [Transaction];");
-  }
+  fixture::makeStoreFile(path, "INSERT INTO [_AllFilters] (FRECEIPT, FBILLABLE, FCLEARED) VALUES (2, 1, 2);"
+                      "DROP TABLE [Transaction];");
   const std::string before = readFile(path);
   ASSERT_FALSE(before.empty());
 
@@ -214,11 +244,7 @@ TEST(StoreUnderFaults, ALinkedStoreIsCompactedBehindItsLinkAndAReadOnlyOneIsLeft
   fs::create_directories(fs::path(dir.path()) / "link");
   const std::string target = dir / "real/Quillet.mdb";
   const std::string link = dir / "link/Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = target;
-    db.SetActive(true);
-  }
+  fixture::makeStoreFile(target);
   fs::create_symlink(target, link);
   {
     Ui ui;
@@ -316,47 +342,71 @@ TEST(StoreUnderFaults, AFileThatIsNotAStoreIsRefusedUntouchedWhereNoStoreIsCreat
 // Fault: a batch the engine rolled back by itself was "committed" without a word, and the
 // rows written after it were saved one by one.
 TEST(StoreUnderFaults, ATransactionTheEngineRolledBackIsAnErrorAndNothingIsWrittenAfterIt) {
-  TempDir dir;
-  Ui ui;
-  TDM dm(ui, dir / "Quillet.mdb", "");
-  dm.DataModuleCreate();
-  addCategory(dm, 1, "Old");
+  OneRowStore store;
+  TDM& dm = store.dm;
 
   dm.Database->BeginTransaction();
   dm.Database->BeginTransaction();
   addCategory(dm, 2, "New");
-  EXPECT_FALSE(dm.Database->TransactionLost());
+  EXPECT_NO_THROW(dm.Database->RequireTransactionKept("Category1"));
   // What the engine does on a full disk or an I/O error: the whole transaction is gone.
   ASSERT_EQ(sqlite3_exec(dm.Database->handle(), "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_TRUE(dm.Database->TransactionLost());
-  EXPECT_THROW(addCategory(dm, 3, "Stray"), StoreError);
+  EXPECT_EQ(engineErrorOf([&] { addCategory(dm, 3, "Stray"); }),
+            std::make_pair(std::string("Category1: the engine rolled the changes back by itself"), true));
   dm.Category1->Cancel();
   EXPECT_NO_THROW(dm.Database->CommitTransaction());  // the inner level only counts
-  EXPECT_THROW(dm.Database->CommitTransaction(), StoreError);
-  EXPECT_FALSE(dm.Database->TransactionLost());
-  dm.Category1->Refresh();
-  EXPECT_EQ(dm.Category1->RecordCount(), 1);
-  EXPECT_EQ(dm.Category1NAME->AsString(), "Old");
+  EXPECT_TRUE(engineErrorOf([&] { dm.Database->CommitTransaction(); }).second);
+  // With the transaction ended, writing works as usual again.
+  EXPECT_NO_THROW(dm.Database->RequireTransactionKept("Category1"));
+  store.expectOnlyRow("Old");
+}
+
+// Fault: the same refusal of the engine came as EngineError from an insert but as a plain
+// StoreError from a delete, so a caller that tells store faults from data faults took a
+// failed delete for bad data.
+TEST(StoreUnderFaults, TheEnginesRefusalIsOneErrorTypeForInsertUpdateAndDelete) {
+  OneRowStore store;
+  TDM& dm = store.dm;
+  // What a full disk does to any write, by the engine's own means.
+  for (const char* when : {"INSERT", "UPDATE", "DELETE"}) {
+    dm.Database->exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                      " ON [Category1] BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+  }
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"insert", [&] { addCategory(dm, 2, "New"); }},
+      {"update",
+       [&] {
+         dm.Category1->First();
+         dm.Category1->Edit();
+         dm.Category1NAME->SetAsString("Changed");
+         dm.Category1->Post();
+       }},
+      {"delete",
+       [&] {
+         dm.Category1->First();
+         dm.Category1->Delete();
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    EXPECT_EQ(engineErrorOf(write), std::make_pair(std::string("disk is full"), false)) << what;
+    dm.Category1->Cancel();
+  }
+  store.expectOnlyRow("Old");
 }
 
 TEST(StoreUnderFaults, RollingTheReplacementBackKeepsTheOldRows) {
-  TempDir dir;
-  Ui ui;
-  TDM dm(ui, dir / "Quillet.mdb", "");
-  dm.DataModuleCreate();
-  addCategory(dm, 1, "Old");
+  OneRowStore store;
+  TDM& dm = store.dm;
   dm.BeginReplaceAll();
   EXPECT_EQ(dm.Category1->RecordCount(), 0);
   addCategory(dm, 2, "New");
   dm.RollbackReplaceAll();
-  EXPECT_EQ(dm.Category1->RecordCount(), 1);
-  EXPECT_EQ(dm.Category1NAME->AsString(), "Old");
+  store.expectOnlyRow("Old");
   dm.BeginReplaceAll();
   addCategory(dm, 3, "Newer");
   dm.CommitReplaceAll();
   dm.Reopen();
-  EXPECT_EQ(dm.Category1->RecordCount(), 1);
-  EXPECT_EQ(dm.Category1NAME->AsString(), "Newer");
+  store.expectOnlyRow("Newer");
 }
 
 // A run killed after a commit leaves the engine's journal beside the store (kept open
@@ -364,11 +414,7 @@ TEST(StoreUnderFaults, RollingTheReplacementBackKeepsTheOldRows) {
 TEST(StoreUnderFaults, AJournalAKilledRunLeftIsGoneAfterTheNextClose) {
   TempDir dir;
   const std::string path = dir / "Quillet.mdb";
-  {
-    TKADaoDatabase db;
-    db.Database = path;
-    db.SetActive(true);
-  }
+  fixture::makeStoreFile(path);
   const pid_t pid = ::fork();
   if (pid == 0) {
     TKADaoDatabase db;
