@@ -1,7 +1,10 @@
 // The filter refresh over a store of 32,767 transactions with the chart window open, beside
 // the same refreshes before the window was ever opened and after it was closed, in one run.
-// Prints the medians and the ratio open / never opened per kind and grouping (goal <= 1.3), and
-// the time a switch of kind or grouping takes beyond a refresh (goal <= 50 ms).
+// The store has payees (bench::Payees::WithPayees), so that a quarter of the transactions are
+// expenses and a quarter incomes. Prints the medians and the ratio open / never opened per
+// kind, style and grouping (goal <= 1.3), and the time a switch of kind or grouping takes
+// beyond a refresh (goal <= 50 ms). QUILLET_BENCH_ONLY=text measures only the views whose
+// name holds the text ("balance", "spending bars by month"), to profile one.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -152,7 +155,6 @@ int main(int argc, char** argv) {
     double worst = 0, worstOpen = 0, worstCpu = 0, worstOpenCpu = 0;
     std::string worstWhat;
     std::printf("  %-44s %8s %8s  %s\n", "chart open:", "median", "(range)", "ratio to never opened, wall / cpu");
-    // QUILLET_BENCH_ONLY=text measures only the views whose name holds it (to profile one).
     const std::string only = std::getenv("QUILLET_BENCH_ONLY") ? std::getenv("QUILLET_BENCH_ONLY") : "";
     for (const View& v : views) {
       chart.setKind(v.kind);
