@@ -4,10 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <unordered_set>
 
 #include "store/datetime.h"
+#include "store/storedkeys.h"
 #include "store/table.h"
 #include "text/codepage.h"
 
@@ -63,13 +66,14 @@ std::string exactValue(const Variant& v) {
   return "\\N";
 }
 
-std::vector<std::string_view> splitTabs(std::string_view line) {
-  std::vector<std::string_view> out;
+// The cells of a line of the exact form, into a vector kept from line to line.
+void splitTabs(std::string_view line, std::vector<std::string_view>& out) {
+  out.clear();
   std::size_t start = 0;
   for (;;) {
     const std::size_t tab = line.find('\t', start);
     out.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) return out;
+    if (tab == std::string_view::npos) return;
     start = tab + 1;
   }
 }
@@ -104,6 +108,8 @@ std::string folded(std::string_view s) {
   return out;
 }
 
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 template <typename T>
 bool parseNumber(std::string_view s, T& out) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -112,56 +118,144 @@ bool parseNumber(std::string_view s, T& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool parseFloat(std::string_view s, const Formats& formats, double& out) {
-  std::string t(s);
-  if (formats.decimalSeparator != "." && !formats.decimalSeparator.empty()) {
-    const std::size_t at = t.find(formats.decimalSeparator);
-    if (at != std::string::npos) t.replace(at, formats.decimalSeparator.size(), ".");
+// A number with "." or the user's separator; the text is copied only to swap the separator.
+bool parseFloat(std::string_view s, std::string_view separator, double& out) {
+  std::string swapped;
+  if (separator != "." && !separator.empty()) {
+    const std::size_t at = s.find(separator);
+    if (at != std::string_view::npos) {
+      swapped.assign(s.substr(0, at));
+      swapped += '.';
+      swapped += s.substr(at + separator.size());
+      s = swapped;
+    }
   }
-  return parseNumber(std::string_view(t), out) && std::isfinite(out);
+  return parseNumber(s, out) && std::isfinite(out);
 }
 
 std::optional<bool> parseBoolean(std::string_view s) {
-  static const char* const yes[] = {"true", "1", "yes", "y", "\xD0\xB4\xD0\xB0", "\xD0\xB8\xD1\x81\xD1\x82\xD0\xB8\xD0\xBD\xD0\xB0"};
-  static const char* const no[] = {"false", "0", "no", "n", "\xD0\xBD\xD0\xB5\xD1\x82", "\xD0\xbb\xD0\xBE\xD0\xB6\xD1\x8C"};
+  static constexpr std::string_view yes[] = {"true", "1", "yes", "y", "\xD0\xB4\xD0\xB0",
+                                             "\xD0\xB8\xD1\x81\xD1\x82\xD0\xB8\xD0\xBD\xD0\xB0"};
+  static constexpr std::string_view no[] = {"false", "0", "no", "n", "\xD0\xBD\xD0\xB5\xD1\x82",
+                                            "\xD0\xbb\xD0\xBE\xD0\xB6\xD1\x8C"};
+  if (s.size() > yes[5].size()) return std::nullopt;  // longer than any of them
   const std::string f = folded(s);
-  for (const char* y : yes)
+  for (std::string_view y : yes)
     if (f == y) return true;
-  for (const char* n : no)
+  for (std::string_view n : no)
     if (f == n) return false;
   return std::nullopt;
 }
 
-// A plain cell as the value of a column of the type.
-std::optional<Variant> plainValue(std::string_view cell, FieldType type, const Formats& formats) {
+// Where day, month and year stand among a date's three numbers in the short date pattern;
+// worked out once for all the cells of a paste.
+struct DateOrder {
+  bool known = false;  // the pattern names all three
+  int day = 0, month = 1, year = 2;
+};
+
+DateOrder dateOrder(const std::string& pattern) {
+  const std::size_t d = pattern.find('d'), m = pattern.find('M'), y = pattern.find('y');
+  if (d == std::string::npos || m == std::string::npos || y == std::string::npos) return {};
+  return {true, (m < d) + (y < d), (d < m) + (y < m), (d < y) + (m < y)};
+}
+
+bool parseDateTime(std::string_view text, const DateOrder& order, double& dayCount) {
+  // The numbers in the text, in order; an AM/PM marker where there is one.
+  constexpr std::size_t kMost = 6;
+  int numbers[kMost] = {};
+  std::size_t widths[kMost] = {};
+  std::size_t count = 0;
+  bool pm = false, am = false;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      std::size_t j = i;
+      int v = 0;
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - i < 9) v = v * 10 + (text[j++] - '0');
+      if (j < text.size() && text[j] >= '0' && text[j] <= '9') return false;
+      if (count == kMost) return false;
+      numbers[count] = v;
+      widths[count++] = j - i;
+      i = j;
+      continue;
+    }
+    const char marker = i + 1 < text.size() && asciiLower(text[i + 1]) == 'm' ? asciiLower(text[i]) : 0;
+    if (marker == 'p') pm = true, i += 2;
+    else if (marker == 'a') am = true, i += 2;
+    else if (std::string_view(" .-/:,T").find(text[i]) != std::string_view::npos) ++i;
+    else return false;
+  }
+  if (count != 3 && count != 5 && count != 6) return false;
+  int year = 0, month = 0, day = 0;
+  if (widths[0] == 4) {
+    year = numbers[0], month = numbers[1], day = numbers[2];
+  } else {
+    if (!order.known) return false;
+    day = numbers[order.day], month = numbers[order.month], year = numbers[order.year];
+    if (widths[order.year] <= 2) year += year < 50 ? 2000 : 1900;
+  }
+  int hour = count > 3 ? numbers[3] : 0;
+  const int minute = count > 3 ? numbers[4] : 0;
+  const int second = count > 5 ? numbers[5] : 0;
+  if (pm || am) {
+    if (hour < 1 || hour > 12) return false;
+    hour = hour % 12 + (pm ? 12 : 0);
+  }
+  try {
+    dayCount = EncodeDateTime(year, month, day, hour, minute, second);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// What the conversion of plain cells needs of the user's formats, worked out once.
+struct PlainReading {
+  std::string_view decimalSeparator;
+  DateOrder dates;
+};
+
+// Handheld text of a cell: ASCII, as most cells are, needs no conversion.
+std::string handheldText(std::string_view utf8) {
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) return text::utf8ToCp1251(utf8);
+  return std::string(utf8);
+}
+
+// A plain cell as the value of a column of the type; false when it is none.
+bool plainValue(std::string_view cell, FieldType type, const PlainReading& reading, Variant& out) {
   if (type == FieldType::Text || type == FieldType::Memo) {
-    if (cell.empty()) return Variant();
-    return Variant::fromText(text::utf8ToCp1251(cell));
+    if (!cell.empty()) out = Variant::fromText(handheldText(cell));
+    return true;
   }
   cell = trimmed(cell);
-  if (cell.empty()) return Variant();
+  if (cell.empty()) return true;
   switch (type) {
     case FieldType::Integer: {
       std::int32_t v = 0;
-      if (!parseNumber(cell, v)) return std::nullopt;
-      return Variant::fromInteger(v);
+      if (!parseNumber(cell, v)) return false;
+      out.setInteger(v);
+      return true;
     }
     case FieldType::Float: {
       double v = 0;
-      if (!parseFloat(cell, formats, v)) return std::nullopt;
-      return Variant::fromFloat(v);
+      if (!parseFloat(cell, reading.decimalSeparator, v)) return false;
+      out.setFloat(v);
+      return true;
     }
     case FieldType::Boolean: {
       const auto v = parseBoolean(cell);
-      if (!v) return std::nullopt;
-      return Variant::fromInteger(*v ? 1 : 0);
+      if (!v) return false;
+      out.setInteger(*v ? 1 : 0);
+      return true;
     }
     case FieldType::DateTime: {
       double v = 0;
-      if (!ParseDateTimeText(cell, formats, v)) return std::nullopt;
-      return Variant::fromFloat(v);
+      if (!parseDateTime(cell, reading.dates, v)) return false;
+      out.setFloat(v);
+      return true;
     }
-    default: return std::nullopt;
+    default: return false;
   }
 }
 
@@ -189,11 +283,82 @@ std::optional<Variant> exactCell(std::string_view cell) {
   }
 }
 
-struct ParsedRow {
-  int line = 0;
-  std::vector<Variant> values;  // per stored column of the view; Empty where not given
-  std::vector<bool> given;
+// Tab-separated records read in place: a cell is a view of the text, or of a copy the reader
+// keeps until the next record when the cell was quoted. A cell that starts with a quote runs
+// to its closing quote ("" is a quote), tabs and line breaks included.
+class TabRecords {
+ public:
+  explicit TabRecords(std::string_view text) : text_(text) {}
+  // The next record; false at the end of the text.
+  bool next();
+  int line() const { return line_; }  // where the record starts
+  const std::vector<std::string_view>& cells() const { return cells_; }
+
+ private:
+  std::string_view quotedCell();
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 0;
+  int nextLine_ = 1;
+  std::vector<std::string_view> cells_;
+  std::deque<std::string> copies_;  // a deque: a copy stays where it is while more are added
+  std::size_t copiesUsed_ = 0;
 };
+
+bool TabRecords::next() {
+  cells_.clear();
+  copiesUsed_ = 0;
+  const std::size_t n = text_.size();
+  if (at_ >= n) return false;
+  line_ = nextLine_;
+  std::size_t lineEnd = std::min(text_.find('\n', at_), n);
+  for (;;) {
+    std::string_view cell;
+    if (at_ < n && text_[at_] == '"') {
+      cell = quotedCell();
+      lineEnd = std::min(text_.find('\n', at_), n);
+    } else {
+      const std::size_t start = at_;
+      at_ = std::min(text_.substr(0, lineEnd).find('\t', at_), lineEnd);
+      cell = text_.substr(start, at_ - start);
+    }
+    if (!cell.empty() && cell.back() == '\r') cell.remove_suffix(1);
+    cells_.push_back(cell);
+    if (at_ < n && text_[at_] == '\t') {
+      ++at_;
+      continue;
+    }
+    break;
+  }
+  if (at_ < n && text_[at_] == '\n') ++at_;
+  ++nextLine_;
+  return true;
+}
+
+std::string_view TabRecords::quotedCell() {
+  if (copiesUsed_ == copies_.size()) copies_.emplace_back();
+  std::string& cell = copies_[copiesUsed_++];
+  cell.clear();
+  const std::size_t n = text_.size();
+  for (++at_; at_ < n; ++at_) {
+    const char c = text_[at_];
+    if (c == '"') {
+      if (at_ + 1 < n && text_[at_ + 1] == '"') {
+        cell += '"';
+        ++at_;
+        continue;
+      }
+      ++at_;
+      break;
+    }
+    if (c == '\n') ++nextLine_;
+    cell += c;
+  }
+  // What follows the closing quote runs to the tab or the line's end.
+  while (at_ < n && text_[at_] != '\t' && text_[at_] != '\n') cell += text_[at_++];
+  return cell;
+}
 
 int storedColumn(const TKADaoTable& view, std::string_view name) {
   const auto& cols = view.Columns();
@@ -203,46 +368,80 @@ int storedColumn(const TKADaoTable& view, std::string_view name) {
   return -1;
 }
 
-std::vector<ParsedRow> parseExact(const TKADaoTable& view, std::string_view text) {
-  std::vector<ParsedRow> rows;
-  std::vector<int> map;
+// The converted rows of a paste: each row's line and one value per slot (a stored column the
+// paste fills; the ID among them when the table has one), empty where the row gives none.
+struct PastedRows {
+  // cellColumns: the stored column of each cell position of a record; -1 for one left out.
+  PastedRows(const TKADaoTable& view, const std::vector<int>& cellColumns) {
+    for (int c : cellColumns) cellSlots.push_back(c < 0 ? -1 : slotOf(c));
+    const int id = storedColumn(view, "ID");
+    if (id >= 0) idSlot = slotOf(id);
+  }
+  std::size_t size() const { return lines.size(); }
+  Variant& at(std::size_t row, std::size_t slot) { return values[row * columns.size() + slot]; }
+  std::size_t add(int line) {
+    lines.push_back(line);
+    values.resize(values.size() + columns.size());
+    return lines.size() - 1;
+  }
+
+  std::vector<int> columns;    // the stored column of each slot
+  std::vector<int> cellSlots;  // the slot of each cell position; -1 for one left out
+  int idSlot = -1;
+  std::vector<int> lines;
+  std::vector<Variant> values;  // row after row, a value per slot
+
+ private:
+  int slotOf(int column) {
+    const auto at = std::find(columns.begin(), columns.end(), column);
+    if (at != columns.end()) return static_cast<int>(at - columns.begin());
+    columns.push_back(column);
+    return static_cast<int>(columns.size()) - 1;
+  }
+};
+
+PastedRows parseExact(const TKADaoTable& view, std::string_view text) {
   int line = 0;
   std::size_t start = 0;
-  while (start < text.size()) {
+  auto nextLine = [&](std::string_view& l) {
+    if (start >= text.size()) return false;
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view l = text.substr(start, end - start);
+    l = text.substr(start, end - start);
     start = end + 1;
     ++line;
-    if (line == 1) {
-      const auto names = splitTabs(l);
-      for (std::size_t i = 2; i < names.size(); ++i) map.push_back(storedColumn(view, names[i]));
-      continue;
-    }
+    return true;
+  };
+  std::string_view l;
+  std::vector<std::string_view> cells;
+  std::vector<int> map;
+  if (nextLine(l)) {
+    splitTabs(l, cells);
+    for (std::size_t i = 2; i < cells.size(); ++i) map.push_back(storedColumn(view, cells[i]));
+  }
+  PastedRows rows(view, map);
+  while (nextLine(l)) {
     if (l.empty()) continue;
-    const auto cells = splitTabs(l);
+    splitTabs(l, cells);
     if (cells.size() != map.size())
       throw PasteError(line, PasteError::Reason::CellCount, std::to_string(map.size()), std::to_string(cells.size()));
-    ParsedRow row{line, std::vector<Variant>(view.Columns().size()), std::vector<bool>(view.Columns().size())};
+    const std::size_t r = rows.add(line);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      const auto v = exactCell(cells[i]);
+      auto v = exactCell(cells[i]);
       if (!v)
         throw PasteError(line, PasteError::Reason::BadValue,
                          map[i] < 0 ? std::string() : view.Columns()[static_cast<std::size_t>(map[i])].name,
                          std::string(cells[i]));
-      if (map[i] < 0) continue;
-      row.values[static_cast<std::size_t>(map[i])] = *v;
-      row.given[static_cast<std::size_t>(map[i])] = true;
+      if (rows.cellSlots[i] >= 0) rows.at(r, static_cast<std::size_t>(rows.cellSlots[i])) = std::move(*v);
     }
-    rows.push_back(std::move(row));
   }
   return rows;
 }
 
-std::vector<ParsedRow> parsePlain(const TKADaoTable& view, std::string_view text,
-                                  const std::vector<RowsColumn>& columns, const Formats& formats) {
-  std::vector<TextRecord> records = SplitTabSeparated(text);
-  if (records.empty()) return {};
+PastedRows parsePlain(const TKADaoTable& view, std::string_view text, const std::vector<RowsColumn>& columns,
+                      const Formats& formats) {
+  TabRecords records(text);
+  if (!records.next()) return PastedRows(view, {});
   // A stored column per cell position, or -1 for a cell left out.
   auto byName = [&](std::string_view cell) {
     const std::string f = folded(trimmed(cell));
@@ -255,59 +454,81 @@ std::vector<ParsedRow> parsePlain(const TKADaoTable& view, std::string_view text
   std::vector<int> map;
   bool header = true;
   bool anyMatch = false;
-  for (const std::string& cell : records.front().fields) {
+  for (std::string_view cell : records.cells()) {
     const int m = byName(cell);
     if (m == -2 && !trimmed(cell).empty()) header = false;
     anyMatch = anyMatch || m != -2;
     map.push_back(m < 0 ? -1 : m);
   }
   header = header && anyMatch;
-  std::size_t first = 0;
-  if (header) {
-    first = 1;
-  } else {
+  if (!header) {
     map.clear();
     for (const RowsColumn& c : columns) map.push_back(storedColumn(view, c.fieldName));
   }
 
+  PastedRows rows(view, map);
+  std::size_t lines = 1;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))); ++at)
+    ++lines;
+  rows.lines.reserve(lines);
+  rows.values.reserve(lines * rows.columns.size());
+  // What converting each slot's cells needs, worked out once.
   const auto& cols = view.Columns();
-  std::vector<ParsedRow> rows;
-  for (std::size_t r = first; r < records.size(); ++r) {
-    const TextRecord& rec = records[r];
-    if (rec.fields.size() == 1 && trimmed(rec.fields[0]).empty()) continue;  // a blank line
-    if (rec.fields.size() > map.size())
-      throw PasteError(rec.line, PasteError::Reason::CellCount, std::to_string(map.size()),
-                       std::to_string(rec.fields.size()));
-    ParsedRow row{rec.line, std::vector<Variant>(cols.size()), std::vector<bool>(cols.size())};
-    for (std::size_t i = 0; i < rec.fields.size(); ++i) {
-      if (map[i] < 0) continue;
-      const auto c = static_cast<std::size_t>(map[i]);
-      const auto v = plainValue(rec.fields[i], cols[c].type, formats);
-      if (!v) throw PasteError(rec.line, PasteError::Reason::BadValue, cols[c].name, rec.fields[i]);
-      row.values[c] = *v;
-      row.given[c] = true;
+  std::vector<FieldType> types;
+  for (int c : rows.columns) types.push_back(cols[static_cast<std::size_t>(c)].type);
+  const PlainReading reading{formats.decimalSeparator, dateOrder(formats.shortDate)};
+
+  for (bool more = header ? records.next() : true; more; more = records.next()) {
+    const std::vector<std::string_view>& cells = records.cells();
+    if (cells.size() == 1 && trimmed(cells[0]).empty()) continue;  // a blank line
+    if (cells.size() > map.size())
+      throw PasteError(records.line(), PasteError::Reason::CellCount, std::to_string(map.size()),
+                       std::to_string(cells.size()));
+    const std::size_t r = rows.add(records.line());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const int slot = rows.cellSlots[i];
+      if (slot < 0) continue;
+      const auto s = static_cast<std::size_t>(slot);
+      if (!plainValue(cells[i], types[s], reading, rows.at(r, s)))
+        throw PasteError(records.line(), PasteError::Reason::BadValue,
+                         cols[static_cast<std::size_t>(rows.columns[s])].name, std::string(cells[i]));
     }
-    rows.push_back(std::move(row));
   }
   return rows;
 }
 
-// Every ID the table holds, whatever the view's filter.
-std::unordered_set<std::int64_t> storedIds(const TKADaoTable& view, int idColumn, std::int64_t& largest) {
-  TKADaoTable all(view.Database(), view.Name() + "Ids", view.TableName(),
-                  {view.Columns()[static_cast<std::size_t>(idColumn)]});
-  all.Open();
-  std::unordered_set<std::int64_t> ids;
-  largest = 0;
-  const int n = all.RecordCount();
-  ids.reserve(static_cast<std::size_t>(n));
-  for (int r = 0; r < n; ++r) {
-    const Variant v = all.Value(r, 0);
-    if (v.kind() != Variant::Kind::Integer) continue;
-    ids.insert(v.integer());
-    largest = std::max(largest, v.integer());
+// Gives the rows without an ID the next free ones and refuses the first row, in paste order,
+// whose ID the table or an earlier row holds. The table is asked only for its IDs within the
+// range the paste spans, and for its largest only when a row needs a new one.
+void checkIds(const TKADaoTable& view, PastedRows& rows) {
+  if (rows.idSlot < 0) return;
+  const auto slot = static_cast<std::size_t>(rows.idSlot);
+  const std::string& idName = view.Columns()[static_cast<std::size_t>(rows.columns[slot])].name;
+  std::int64_t low = INT64_MAX, high = INT64_MIN;
+  bool anyMissing = false;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const Variant& v = rows.at(r, slot);
+    if (v.kind() == Variant::Kind::Integer) low = std::min(low, v.integer()), high = std::max(high, v.integer());
+    anyMissing = anyMissing || v.isEmpty();
   }
-  return ids;
+  const std::vector<std::int64_t> stored =
+      low <= high ? StoredKeysBetween(view.Database(), view.TableName(), idName, low, high) : std::vector<std::int64_t>();
+  std::int64_t largest = 0;
+  if (anyMissing) largest = std::max(LargestStoredKey(view.Database(), view.TableName(), idName), low <= high ? high : 0);
+  std::unordered_set<std::int64_t> pasted;
+  pasted.reserve(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    Variant& v = rows.at(r, slot);
+    if (v.isEmpty()) {
+      if (largest >= INT32_MAX) throw PasteError(rows.lines[r], PasteError::Reason::NoFreeId, "ID", {});
+      v.setInteger(++largest);
+    } else if (v.kind() != Variant::Kind::Integer) {
+      throw PasteError(rows.lines[r], PasteError::Reason::BadValue, "ID", v.toText());
+    }
+    if (std::binary_search(stored.begin(), stored.end(), v.integer()) || !pasted.insert(v.integer()).second)
+      throw PasteError(rows.lines[r], PasteError::Reason::ExistingId, "ID", std::to_string(v.integer()));
+  }
 }
 
 // Batch mode for a scope: bound controls hear one reset at its end.
@@ -339,7 +560,7 @@ std::string pasteWhy(PasteError::Reason reason, const std::string& column, const
 }  // namespace
 
 PasteError::PasteError(int line, Reason reason, std::string column, std::string value)
-    : std::runtime_error("line " + std::to_string(line) + ": " + pasteWhy(reason, column, value)),
+    : Error("line " + std::to_string(line) + ": " + pasteWhy(reason, column, value)),
       line_(line),
       reason_(reason),
       column_(std::move(column)),
@@ -368,80 +589,33 @@ std::string ExactRowsTable(std::string_view text) {
 
 std::vector<TextRecord> SplitTabSeparated(std::string_view text) {
   std::vector<TextRecord> out;
-  int line = 1;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    TextRecord rec{line, {}};
-    for (;;) {
-      std::string field;
-      if (i < text.size() && text[i] == '"') {
-        ++i;
-        for (; i < text.size(); ++i) {
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              field += '"';
-              ++i;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          if (text[i] == '\n') ++line;
-          field += text[i];
-        }
-      }
-      // Unquoted text (or what follows a closing quote) runs to the tab or the line's end.
-      while (i < text.size() && text[i] != '\t' && text[i] != '\n') field += text[i++];
-      if (!field.empty() && field.back() == '\r') field.pop_back();
-      rec.fields.push_back(std::move(field));
-      if (i < text.size() && text[i] == '\t') {
-        ++i;
-        continue;
-      }
-      break;
-    }
-    if (i < text.size() && text[i] == '\n') ++i;
-    ++line;
-    out.push_back(std::move(rec));
-  }
+  TabRecords records(text);
+  while (records.next()) out.push_back({records.line(), {records.cells().begin(), records.cells().end()}});
   return out;
 }
 
 int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::vector<RowsColumn>& columns,
               const Formats& formats) {
-  if (!view.Active()) throw std::runtime_error(view.Name() + ": the view is closed");
-  std::vector<ParsedRow> rows = exact ? parseExact(view, text) : parsePlain(view, text, columns, formats);
-  if (rows.empty()) return 0;
-
-  const int idColumn = storedColumn(view, "ID");
-  if (idColumn >= 0) {
-    const auto id = static_cast<std::size_t>(idColumn);
-    std::int64_t largest = 0;
-    std::unordered_set<std::int64_t> ids = storedIds(view, idColumn, largest);
-    for (const ParsedRow& row : rows)
-      if (row.values[id].kind() == Variant::Kind::Integer) largest = std::max(largest, row.values[id].integer());
-    for (ParsedRow& row : rows) {
-      Variant& v = row.values[id];
-      if (v.isEmpty()) {
-        if (largest >= INT32_MAX) throw PasteError(row.line, PasteError::Reason::NoFreeId, "ID", {});
-        v = Variant::fromInteger(++largest);
-      } else if (v.kind() != Variant::Kind::Integer) {
-        throw PasteError(row.line, PasteError::Reason::BadValue, "ID", v.toText());
-      }
-      if (!ids.insert(v.integer()).second)
-        throw PasteError(row.line, PasteError::Reason::ExistingId, "ID", std::to_string(v.integer()));
-    }
-  }
+  if (!view.Active()) throw StoreError(view.Name() + ": the view is closed");
+  PastedRows rows = exact ? parseExact(view, text) : parsePlain(view, text, columns, formats);
+  if (rows.size() == 0) return 0;
 
   TKADaoDatabase& db = view.Database();
   {
     const Batch batch(view);
     db.BeginTransaction();
     try {
-      for (const ParsedRow& row : rows) {
+      // Inside the transaction, so that the IDs checked are those of the table the rows join.
+      checkIds(view, rows);
+      std::vector<TField*> fields;
+      for (int c : rows.columns) fields.push_back(view.Fields()[static_cast<std::size_t>(c)].get());
+      for (std::size_t r = 0; r < rows.size(); ++r) {
         view.Insert();
-        for (std::size_t c = 0; c < row.values.size(); ++c)
-          if (!row.values[c].isEmpty()) view.Fields()[c]->SetAsVariant(row.values[c]);
+        for (std::size_t s = 0; s < fields.size(); ++s) {
+          Variant& v = rows.at(r, s);
+          if (v.kind() == Variant::Kind::Text) fields[s]->SetAsString(std::move(v).takeText());
+          else if (!v.isEmpty()) fields[s]->SetAsVariant(v);
+        }
         view.Post();
       }
       db.CommitTransaction();
@@ -451,13 +625,15 @@ int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::v
       view.Refresh();
       throw;
     }
-    view.Refresh();
+    // The posted rows joined the end of the view. Only a filter or an order can want them
+    // elsewhere, or not at all; without either the view holds what a re-read would give.
+    if ((view.Filtered() && !view.Filter().empty()) || !view.OrderField().empty()) view.Refresh();
   }
   return static_cast<int>(rows.size());
 }
 
 void DeleteRows(TKADaoTable& view, std::vector<int> rows) {
-  if (!view.Active()) throw std::runtime_error(view.Name() + ": the view is closed");
+  if (!view.Active()) throw StoreError(view.Name() + ": the view is closed");
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (rows.empty()) return;
@@ -481,57 +657,7 @@ void DeleteRows(TKADaoTable& view, std::vector<int> rows) {
 }
 
 bool ParseDateTimeText(std::string_view text, const Formats& formats, double& dayCount) {
-  // The numbers in the text, in order; an AM/PM marker where there is one.
-  std::vector<int> numbers;
-  std::vector<std::size_t> widths;
-  bool pm = false, am = false;
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] >= '0' && text[i] <= '9') {
-      std::size_t j = i;
-      int v = 0;
-      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - i < 9) v = v * 10 + (text[j++] - '0');
-      if (j < text.size() && text[j] >= '0' && text[j] <= '9') return false;
-      numbers.push_back(v);
-      widths.push_back(j - i);
-      i = j;
-      continue;
-    }
-    const std::string rest = folded(text.substr(i, 2));
-    if (rest == "pm") pm = true, i += 2;
-    else if (rest == "am") am = true, i += 2;
-    else if (std::string_view(" .-/:,T").find(text[i]) != std::string_view::npos) ++i;
-    else return false;
-  }
-  if (numbers.size() != 3 && numbers.size() != 5 && numbers.size() != 6) return false;
-  int year = 0, month = 0, day = 0;
-  if (widths[0] == 4) {
-    year = numbers[0], month = numbers[1], day = numbers[2];
-  } else {
-    // The order of day, month and year in the short date pattern.
-    const std::string& p = formats.shortDate;
-    const std::size_t d = p.find('d'), m = p.find('M'), y = p.find('y');
-    if (d == std::string::npos || m == std::string::npos || y == std::string::npos) return false;
-    std::vector<std::pair<std::size_t, int*>> order = {{d, &day}, {m, &month}, {y, &year}};
-    std::sort(order.begin(), order.end());
-    for (std::size_t k = 0; k < 3; ++k) *order[k].second = numbers[k];
-    const std::size_t yearAt = static_cast<std::size_t>(std::find_if(order.begin(), order.end(), [&](auto& o) {
-                                                          return o.second == &year;
-                                                        }) - order.begin());
-    if (widths[yearAt] <= 2) year += year < 50 ? 2000 : 1900;
-  }
-  int hour = numbers.size() > 3 ? numbers[3] : 0;
-  const int minute = numbers.size() > 3 ? numbers[4] : 0;
-  const int second = numbers.size() > 5 ? numbers[5] : 0;
-  if (pm || am) {
-    if (hour < 1 || hour > 12) return false;
-    hour = hour % 12 + (pm ? 12 : 0);
-  }
-  try {
-    dayCount = EncodeDateTime(year, month, day, hour, minute, second);
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
+  return parseDateTime(text, dateOrder(formats.shortDate), dayCount);
 }
 
 }  // namespace quillet::analysis

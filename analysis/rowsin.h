@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/rowsout.h"
+#include "fsutil/error.h"
 
 namespace quillet::analysis {
 
@@ -16,7 +17,7 @@ namespace quillet::analysis {
 inline constexpr const char* kRowsMimeType = "application/x-quillet-rows";
 
 // A refused paste: why, with the line (1-based) of the clipboard text it concerns.
-class PasteError : public std::runtime_error {
+class PasteError : public Error {
  public:
   enum class Reason {
     CellCount,   // value: the cells of the row; column: how many columns there are
@@ -57,8 +58,9 @@ std::vector<TextRecord> SplitTabSeparated(std::string_view text);
 // follow the columns in order. Plain values convert by the column's type (numbers with "."
 // or the user's separator, booleans True/False/1/0/yes/no/да/нет, dates in the short date
 // format or YYYY-MM-DD with an optional time); cells of lookup columns are left out. A row
-// without an ID gets the next free one. On PasteError or any store error nothing is kept;
-// the view is re-read either way.
+// without an ID gets the next free one. On PasteError or any store error nothing is kept
+// and the view is re-read. Otherwise the view holds the new rows: re-read when it has a
+// filter or an order, else with the rows at its end, as a re-read would place them.
 int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::vector<RowsColumn>& columns,
               const Formats& formats);
 

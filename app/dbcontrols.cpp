@@ -136,14 +136,19 @@ void TDBLookupComboBox::refreshList() {
       // Told from inside a store operation: a list that cannot be read stays as far as it got.
     }
   }
-  // The open list as wide as its longest name, also where the box itself is narrower.
+  refresh();
+}
+
+void TDBLookupComboBox::showPopup() {
+  // Measured when opened, not at every refill: shaping every name costs more than the
+  // refill itself, and most lists are never opened.
   int widest = 0;
   for (int i = 0; i < count(); ++i) widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
   // Beside the text: the item's check mark and margins, the frame and the scroll bar.
   const int check = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
   view()->setMinimumWidth(widest + check + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) +
                           2 * view()->frameWidth() + view()->verticalScrollBar()->sizeHint().width());
-  refresh();
+  QComboBox::showPopup();
 }
 
 void TDBLookupComboBox::refresh() {

@@ -87,6 +87,8 @@ class TDBLookupComboBox : public QComboBox {
   void SetDropDownRows(int rows) { setMaxVisibleItems(rows); }
   void refreshList();
   void refresh();  // selects the item of the bound field's value
+  // Opens the list as wide as its longest name, also where the box itself is narrower.
+  void showPopup() override;
  signals:
   void userChanged();
 

@@ -18,6 +18,7 @@
 #include "app/dbcontrols.h"
 #include "app/grid.h"
 #include "app/mainform.h"
+#include "app/resethold.h"
 #include "app/uitext.h"
 
 namespace quillet::app {
@@ -43,6 +44,9 @@ void TMainForm::AccToDBCheckBoxClick() {
     for (std::size_t i = 0; i < boxes.size(); ++i) state.on[i] = boxes[i]->isChecked();
     filterText_ = analysis::FilterExpression(state);
     analysis::ApplyFilter(*dm_->Transaction, filterText_);
+    // While the store opens, this is where the grids first read their views' rows: after
+    // the filter, so the transaction grid reads only the rows it shows.
+    ResetHold::catchUp();
     for (const auto& c : analysis::FilteredColumnVisibility(state, Showfilteredcolumns1->isChecked())) {
       const int index = TransactionsKADaoDBGrid->ColumnIndex(c.fieldName);
       if (index >= 0) TransactionsKADaoDBGrid->SetColumnVisible(index, c.visible);

@@ -1,8 +1,6 @@
 // The grid's Ctrl commands: save and mail the rows, choose and size the columns, the index,
 // fast lookup, and the clipboard (copy, cut, paste). What they compute is in analysis/
 // (rows out and in); here are the keys, the dialogs and the messages.
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -14,8 +12,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include "fsutil/atomicfile.h"
@@ -182,12 +178,15 @@ void TKADaoDBGrid::SaveRows() {
     const auto i = filters.indexOf(filter);
     if (i >= 0) dialog.setDefaultSuffix(QLatin1String(kSuffixes[i]));
   });
+  GridFiles& files = GridFiles::of(window());
+  dialog.setDirectory(files.saveFolder());
   dialog.selectFile(QString::fromStdString(model_->view()->TableName()) + QStringLiteral(".csv"));
   if (!dialogs_->runFileDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
   const auto chosen = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
   static const analysis::RowsLayout kLayouts[] = {analysis::RowsLayout::CommaSeparated,
                                                   analysis::RowsLayout::TabSeparated, analysis::RowsLayout::Html};
-  WriteRowsFile(dialog.selectedFiles().front(), kLayouts[chosen]);
+  const QString file = dialog.selectedFiles().front();
+  if (WriteRowsFile(file, kLayouts[chosen])) files.savedIn(file);
 }
 
 bool TKADaoDBGrid::WriteRowsFile(const QString& path, analysis::RowsLayout layout) {
@@ -207,11 +206,14 @@ bool TKADaoDBGrid::WriteRowsFile(const QString& path, analysis::RowsLayout layou
 void TKADaoDBGrid::MailRows() {
   const TKADaoTable* v = model_->view();
   if (!dialogs_ || !v) return;
-  // A private folder of its own: the mail program reads the file after this returns.
-  QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quillet-mail-XXXXXX"));
-  if (!::mkdtemp(folder.data())) throw std::runtime_error(t(kNotSaved).arg(QString::fromUtf8(std::strerror(errno))).toStdString());
-  const std::string path = folder.toStdString() + "/" + v->TableName() + ".html";
-  WriteFileAtomically(path, analysis::RowsText(*v, VisibleRowsColumns(), formats(), analysis::RowsLayout::Html));
+  // A private file in a private folder of its own, kept while the window lives: the mail
+  // program reads the file after this returns.
+  QString why;
+  const QString folder = GridFiles::of(window()).newMailFolder(why);
+  if (folder.isEmpty()) throw std::runtime_error(t(kNotSaved).arg(why).toStdString());
+  const std::string path = QFile::encodeName(folder).toStdString() + "/" + v->TableName() + ".html";
+  WriteFileAtomically(path, analysis::RowsText(*v, VisibleRowsColumns(), formats(), analysis::RowsLayout::Html),
+                      static_cast<mode_t>(0600));
   if (!dialogs_->mailDocument(path)) {
     if (onError_) onError_(std::runtime_error(t(kNoMail).arg(QString::fromStdString(path)).toStdString()));
     return;

@@ -1,10 +1,13 @@
 #include "app/griddialogs.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "text/bilingual.h"
@@ -122,5 +125,31 @@ SelectIndexDialog::SelectIndexDialog(const std::vector<IndexChoice>& indexes, in
 int SelectIndexDialog::chosen() const { return list_->currentRow(); }
 
 bool SelectIndexDialog::descending() const { return descending_->isChecked(); }
+
+GridFiles::GridFiles(QObject* window) : QObject(window) { setObjectName(QStringLiteral("GridFiles")); }
+
+GridFiles::~GridFiles() = default;  // the mail folders go with their files
+
+GridFiles& GridFiles::of(QWidget* window) {
+  if (auto* files = window->findChild<GridFiles*>(QString(), Qt::FindDirectChildrenOnly)) return *files;
+  return *new GridFiles(window);
+}
+
+QString GridFiles::saveFolder() const {
+  if (!saveFolder_.isEmpty() && QFileInfo(saveFolder_).isDir()) return saveFolder_;
+  return QDir::homePath();
+}
+
+void GridFiles::savedIn(const QString& file) { saveFolder_ = QFileInfo(file).absolutePath(); }
+
+QString GridFiles::newMailFolder(QString& why) {
+  auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillet-mail-XXXXXX"));
+  if (!folder->isValid()) {
+    why = folder->errorString();
+    return {};
+  }
+  mailFolders_.push_back(std::move(folder));
+  return mailFolders_.back()->path();
+}
 
 }  // namespace quillet::app

@@ -1,14 +1,17 @@
 #pragma once
 // The grids' own dialogs: which columns show and in which order (Ctrl+O), and which index
 // orders the view (Ctrl+I). The window owns them; they run through the Dialogs seam.
+// Beside them, what the grids' file commands (Ctrl+S, Ctrl+T) keep while the window lives.
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTemporaryDir;
 
 namespace quillet::app {
 
@@ -60,6 +63,33 @@ class SelectIndexDialog : public QDialog {
   QListWidget* list_;
   QRadioButton* ascending_;
   QRadioButton* descending_;
+};
+
+// What the grids of a window keep for their file commands while the window lives: the folder
+// the save dialog last saved in, and the private folders of the files handed to the mail
+// program. The mail program reads its file after the hand-over returns, so those folders go
+// with the window (when the program closes), not before.
+class GridFiles : public QObject {
+  Q_OBJECT
+
+ public:
+  // The window's own, made on first use.
+  static GridFiles& of(QWidget* window);
+  ~GridFiles() override;
+
+  // Where the save dialog opens: the folder last saved in while it still is one, else the
+  // user's home folder.
+  QString saveFolder() const;
+  void savedIn(const QString& file);
+
+  // A new folder only the user may enter (0700) in the temporary folder, for a file to
+  // mail; empty when none could be made, with the reason in why.
+  QString newMailFolder(QString& why);
+
+ private:
+  explicit GridFiles(QObject* window);
+  QString saveFolder_;
+  std::vector<std::unique_ptr<QTemporaryDir>> mailFolders_;
 };
 
 }  // namespace quillet::app

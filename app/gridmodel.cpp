@@ -1,6 +1,7 @@
 #include "app/uitext.h"
 #include "app/gridmodel.h"
 
+#include "app/resethold.h"
 #include "text/codepage.h"
 
 namespace quillet::app {
@@ -39,7 +40,12 @@ constexpr const char* kRowIndicator = "\u25B6";
 ViewTableModel::ViewTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 ViewTableModel::~ViewTableModel() {
+  ResetHold::drop(this);
   if (source_) source_->removeListener(this);
+}
+
+bool ViewTableModel::held() {
+  return ResetHold::keep(this, [this] { dataReset(); });
 }
 
 void ViewTableModel::setDataSource(TDataSource* source) {
@@ -161,6 +167,7 @@ Qt::ItemFlags ViewTableModel::flags(const QModelIndex& index) const {
 }
 
 void ViewTableModel::dataReset() {
+  if (held()) return;
   beginResetModel();
   const TKADaoTable* v = view();
   rows_ = v && v->Active() ? v->RecordCount() : 0;
@@ -170,6 +177,7 @@ void ViewTableModel::dataReset() {
 }
 
 void ViewTableModel::rowInserted(int row) {
+  if (held()) return;
   if (row < 0 || row > rows_) {
     dataReset();
     return;
@@ -180,6 +188,7 @@ void ViewTableModel::rowInserted(int row) {
 }
 
 void ViewTableModel::rowRemoved(int row) {
+  if (held()) return;
   if (row < 0 || row >= rows_) {
     dataReset();
     return;
@@ -193,11 +202,13 @@ void ViewTableModel::rowRemoved(int row) {
 }
 
 void ViewTableModel::rowChanged(int row) {
+  if (held()) return;
   if (row < 0 || row >= rows_ || columns_.empty()) return;
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void ViewTableModel::currentChanged(int row) {
+  if (held()) return;
   const int old = current_;
   current_ = row;
   if (old >= 0 && old < rows_) emit headerDataChanged(Qt::Vertical, old, old);

@@ -60,6 +60,8 @@ class ViewTableModel : public QAbstractTableModel, public DataSourceListener {
   void removalDone();
 
  private:
+  // True while the grids are held (ResetHold): the model catches up with one reset later.
+  bool held();
   void resolveFields();
   bool rowReadable(int row) const;
   QString displayText(int row, int column) const;

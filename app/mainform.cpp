@@ -266,6 +266,23 @@ void TMainForm::connectItem(QAction* item, void (TMainForm::*handler)()) {
   });
 }
 
+QVBoxLayout* TMainForm::newPage(QWidget*& sheet, const char* name) {
+  sheet = new QWidget(MainPageControl);
+  sheet->setObjectName(QLatin1String(name));
+  MainPageControl->addTab(sheet, QString());
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
+}
+
+TDBNavigator* TMainForm::newNavigator(QWidget* parent, const char* name) {
+  auto* navigator = new TDBNavigator(parent);
+  navigator->setObjectName(QLatin1String(name));
+  navigator->setFixedHeight(25);
+  navigator->setErrorHandler([this](const std::exception& e) { ShowException(e); });
+  return navigator;
+}
+
 TKADaoDBGrid* TMainForm::newGrid(QWidget* parent, const char* name) {
   auto* grid = new TKADaoDBGrid(parent);
   grid->setObjectName(QLatin1String(name));

@@ -29,6 +29,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace quillet::app {
 
@@ -332,7 +333,11 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   void buildFilterPanel(QWidget* panel);
   void buildCurrenciesPage();
   void buildTablePages();
+  // A new page of MainPageControl named `name`, stored in `sheet`, and its column layout
+  // without margins.
+  QVBoxLayout* newPage(QWidget*& sheet, const char* name);
   TKADaoDBGrid* newGrid(QWidget* parent, const char* name);
+  TDBNavigator* newNavigator(QWidget* parent, const char* name);
   void designColumns(TKADaoDBGrid* grid, const char* table,
                      std::initializer_list<std::pair<const char*, int>> columns);
   void connectItem(QAction* item, void (TMainForm::*handler)());

@@ -68,12 +68,8 @@ class FilterPanelArea : public QScrollArea {
 }  // namespace
 
 void TMainForm::buildImportExportPage() {
-  ImportExportTabSheet = new QWidget(MainPageControl);
-  ImportExportTabSheet->setObjectName(QStringLiteral("ImportExportTabSheet"));
-  MainPageControl->addTab(ImportExportTabSheet, QString());
   // Below the size that holds everything the page scrolls; nothing is drawn over anything.
-  auto* outer = new QVBoxLayout(ImportExportTabSheet);
-  outer->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* outer = newPage(ImportExportTabSheet, "ImportExportTabSheet");
   QWidget* content = scrolling(ImportExportTabSheet, "ImportExportScrollArea");
   outer->addWidget(content->parentWidget()->parentWidget());
   auto* page = new QVBoxLayout(content);
@@ -177,11 +173,7 @@ QWidget* TMainForm::scrolling(QWidget* parent, const char* name) {
 }
 
 void TMainForm::buildAccountsPage() {
-  AccountTabSheet = new QWidget(MainPageControl);
-  AccountTabSheet->setObjectName(QStringLiteral("AccountTabSheet"));
-  MainPageControl->addTab(AccountTabSheet, QString());
-  auto* page = new QVBoxLayout(AccountTabSheet);
-  page->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* page = newPage(AccountTabSheet, "AccountTabSheet");
   page->setSpacing(2);
 
   AccountsKADaoDBGrid = newGrid(AccountTabSheet, "AccountsKADaoDBGrid");
@@ -198,10 +190,7 @@ void TMainForm::buildAccountsPage() {
   AccountNotesDBMemo->binding().onError = [this](const std::exception& e) { ShowException(e); };
   page->addWidget(AccountNotesDBMemo);
 
-  AccountsDBNavigator = new TDBNavigator(AccountTabSheet);
-  AccountsDBNavigator->setObjectName(QStringLiteral("AccountsDBNavigator"));
-  AccountsDBNavigator->setFixedHeight(25);
-  AccountsDBNavigator->setErrorHandler([this](const std::exception& e) { ShowException(e); });
+  AccountsDBNavigator = newNavigator(AccountTabSheet, "AccountsDBNavigator");
   page->addWidget(AccountsDBNavigator);
 }
 
@@ -223,10 +212,7 @@ void TMainForm::buildTransactionsPage() {
                  {"FBILLABLE", 50},     {"FCLEARED", -1},      {"FMIRROR", -1},        {"BalanceTypeName", 50},
                  {"FREMIND", -1},       {"RemindTypeName", 50}, {"FOWNCURRENCY", -1},   {"CURRENCY_RATE", -1}});
   layout->addWidget(TransactionsKADaoDBGrid, 1);
-  TransactionsDBNavigator = new TDBNavigator(body);
-  TransactionsDBNavigator->setObjectName(QStringLiteral("TransactionsDBNavigator"));
-  TransactionsDBNavigator->setFixedHeight(25);
-  TransactionsDBNavigator->setErrorHandler([this](const std::exception& e) { ShowException(e); });
+  TransactionsDBNavigator = newNavigator(body, "TransactionsDBNavigator");
   layout->addWidget(TransactionsDBNavigator);
   TransactionsTabSheet->setCentralWidget(body);
 
@@ -403,19 +389,12 @@ void TMainForm::buildFilterPanel(QWidget* panel) {
 }
 
 void TMainForm::buildCurrenciesPage() {
-  CurrenciesTabSheet = new QWidget(MainPageControl);
-  CurrenciesTabSheet->setObjectName(QStringLiteral("CurrenciesTabSheet"));
-  MainPageControl->addTab(CurrenciesTabSheet, QString());
-  auto* page = new QVBoxLayout(CurrenciesTabSheet);
-  page->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* page = newPage(CurrenciesTabSheet, "CurrenciesTabSheet");
   page->setSpacing(2);
   CurrenciesKADaoDBGrid = newGrid(CurrenciesTabSheet, "CurrenciesKADaoDBGrid");
   designColumns(CurrenciesKADaoDBGrid, "Currency", {{"NAME", 150}, {"RATE", 80}});
   page->addWidget(CurrenciesKADaoDBGrid, 1);
-  CurrenciesDBNavigator = new TDBNavigator(CurrenciesTabSheet);
-  CurrenciesDBNavigator->setObjectName(QStringLiteral("CurrenciesDBNavigator"));
-  CurrenciesDBNavigator->setFixedHeight(25);
-  CurrenciesDBNavigator->setErrorHandler([this](const std::exception& e) { ShowException(e); });
+  CurrenciesDBNavigator = newNavigator(CurrenciesTabSheet, "CurrenciesDBNavigator");
   page->addWidget(CurrenciesDBNavigator);
 }
 
@@ -436,11 +415,7 @@ void TMainForm::buildTablePages() {
       {&CustomNamesTabSheet, "CustomNamesTabSheet", &CustomNamesKADaoDBGrid, "CustomNamesKADaoDBGrid"},
   };
   for (const PageDef& d : pages) {
-    *d.page = new QWidget(MainPageControl);
-    (*d.page)->setObjectName(QLatin1String(d.pageName));
-    MainPageControl->addTab(*d.page, QString());
-    auto* layout = new QVBoxLayout(*d.page);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = newPage(*d.page, d.pageName);
     *d.grid = newGrid(*d.page, d.gridName);
     layout->addWidget(*d.grid);
   }

@@ -1,7 +1,7 @@
 // Converting 32,767 transactions to each finance format beside its floor: a bare prepared
-// SELECT of the same rows (every column the converter reads) plus one buffered write of the
-// same bytes, synced as the converter syncs its file. Prints each ratio (goal <= 2) and the
-// process's peak memory (goal < 64 MiB).
+// SELECT of the same rows (every column of the table; a format reads only those it writes)
+// plus one buffered write of the same bytes, synced as the converter syncs its file. Prints
+// each ratio (goal <= 2) and the process's peak memory (goal < 64 MiB).
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,8 +18,7 @@
 #include "timing.h"
 #include "interchange/book.h"
 #include "interchange/convert.h"
-#include "store/datamodule.h"
-#include "store_fill.h"
+#include "full_store.h"
 
 using namespace quillet;
 namespace fs = std::filesystem;
@@ -60,25 +59,18 @@ void writeOnce(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main() {
-  std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
-  const fs::path dir = mkdtemp(pattern.data());
-  HeadlessStoreUi ui;
-  auto dm = std::make_unique<TDM>(ui, (dir / "Quillet.mdb").string(), dir.string());
-  dm->DataModuleCreate();
-  bench::fillReferenceRows(dm->Database->handle());
-  bench::fillTransactionsBare(dm->Database->handle(), kRows);
-  dm->Database->exec("INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
-  dm->DataModuleDestroy();
-  dm->DataModuleCreate();
+  bench::FullStore store(kRows, "INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
+  TDM* dm = store.dm.get();
+  const fs::path& dir = store.dir;
 
-  std::printf("converting %d transactions, %d runs each (median, best..worst)\n", kRows, kRuns);
+  std::printf("converting %d transactions, %d runs each in turns with the floor (median, best..worst)\n", kRows, kRuns);
 
   bool ok = true;
   for (const auto format : {interchange::Format::Qif, interchange::Format::Ofx, interchange::Format::Csv,
                             interchange::Format::Journal}) {
     const std::string out = (dir / (std::string("out.") + interchange::FormatName(format))).string();
-    interchange::Converted done;
-    const Timing convert = bench::timeRuns(kRuns, [&] { done = interchange::ConvertStore(*dm, format, "", out); });
+    // A first conversion, untimed, gives the bytes the floor writes; then the two in turns.
+    interchange::Converted done = interchange::ConvertStore(*dm, format, "", out);
     std::string bytes(done.bytes, 'x');
     {
       std::FILE* f = std::fopen(out.c_str(), "rb");
@@ -87,10 +79,12 @@ int main() {
     }
     const std::string floorOut = (dir / "floor.out").string();
     std::size_t touched = 0;
-    const Timing floor = bench::timeRuns(kRuns, [&] {
-      touched += selectAll(dm->Database->handle());
-      writeOnce(floorOut, bytes);
-    });
+    const auto [convert, floor] = bench::timeInTurns(
+        kRuns, [&] { done = interchange::ConvertStore(*dm, format, "", out); },
+        [&] {
+          touched += selectAll(dm->Database->handle());
+          writeOnce(floorOut, bytes);
+        });
     ok = ok && done.transactions == static_cast<std::size_t>(kRows) && touched > 0;
     std::printf("%-8s %6.1f MB  convert %7.1f ms (%.1f..%.1f)  floor %7.1f ms (%.1f..%.1f)  ratio %.2f (goal <= 2.00)\n",
                 interchange::FormatName(format), static_cast<double>(done.bytes) / 1e6, convert.median * 1e3,
@@ -101,19 +95,22 @@ int main() {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory of the process: %.1f MiB (goal < 64)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
-  // Where the time goes (after the peak is taken: this keeps a book and a text at once).
-  interchange::Book book;
-  const Timing load = bench::timeRuns(kRuns, [&] { book = interchange::LoadBook(*dm, ""); });
-  std::printf("of which reading the store: %.1f ms (%.1f..%.1f); writing the text:", load.median * 1e3,
-              load.best * 1e3, load.worst * 1e3);
+  // Where the time goes (after the peak is taken: this keeps a book and its whole text).
+  std::printf("where the time goes (medians):\n");
+  std::size_t touched = 0;
+  const Timing select = bench::timeRuns(kRuns, [&] { touched += selectAll(dm->Database->handle()); });
   for (const auto format : {interchange::Format::Qif, interchange::Format::Ofx, interchange::Format::Csv,
                             interchange::Format::Journal}) {
-    std::size_t written = 0;
-    const Timing text = bench::timeRuns(kRuns, [&] { written += interchange::Write(book, format).size(); });
-    std::printf(" %s %.1f ms", interchange::FormatName(format), text.median * 1e3);
+    interchange::Book book;
+    const Timing load =
+        bench::timeRuns(kRuns, [&] { book = interchange::LoadBook(*dm, "", interchange::EntryColumnsOf(format)); });
+    std::string text;
+    const Timing write = bench::timeRuns(kRuns, [&] { text = interchange::Write(book, format); });
+    const Timing floorWrite = bench::timeRuns(kRuns, [&] { writeOnce((dir / "floor.out").string(), text); });
+    std::printf("%-8s reading the store %.1f ms, making the text %.1f ms; floor: the select %.1f ms, the write %.1f ms\n",
+                interchange::FormatName(format), load.median * 1e3, write.median * 1e3, select.median * 1e3,
+                floorWrite.median * 1e3);
   }
-  std::printf("\n");
-  dm.reset();
-  fs::remove_all(dir);
+  ok = ok && touched > 0;
   return ok ? 0 : 1;
 }

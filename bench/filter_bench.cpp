@@ -3,25 +3,17 @@
 // against a bare prepared SELECT of the same rows joined to Currency for the rates plus the
 // same single-precision sum in a plain loop. Prints the ratio; goal <= 1.3.
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "timing.h"
 #include "analysis/filter.h"
 #include "store/balancetotal.h"
-#include "store/datamodule.h"
-#include "store_fill.h"
+#include "full_store.h"
 
 using namespace quillet;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,18 +26,11 @@ using bench::Timing;
 }  // namespace
 
 int main() {
-  std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
-  const fs::path dir = mkdtemp(pattern.data());
-  HeadlessStoreUi ui;
-  auto dm = std::make_unique<TDM>(ui, (dir / "Quillet.mdb").string(), dir.string());
-  dm->DataModuleCreate();
-  bench::fillReferenceRows(dm->Database->handle());
-  bench::fillTransactionsBare(dm->Database->handle(), kRows);
   // Rates that differ per currency, and the chosen currency.
-  dm->Database->exec("UPDATE Currency SET RATE = 0.5 + ID * 0.25;");
-  dm->Database->exec("INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
-  dm->DataModuleDestroy();
-  dm->DataModuleCreate();
+  bench::FullStore store(kRows,
+                         "UPDATE Currency SET RATE = 0.5 + ID * 0.25;"
+                         "INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
+  TDM* dm = store.dm.get();
 
   // Two conditions on: a lower date and receipt "no".
   analysis::FilterState state;
@@ -115,7 +100,5 @@ int main() {
   std::printf("floor, bare SELECT joined to Currency + float sum: median %.1f ms (best %.1f, worst %.1f)\n",
               floor.median * 1e3, floor.best * 1e3, floor.worst * 1e3);
   std::printf("ratio (medians) %.2f (goal <= 1.30)\n", refresh.median / floor.median);
-  dm.reset();
-  fs::remove_all(dir);
   return viewRows == bareRows && viewTotal == bareTotal ? 0 : 1;
 }

@@ -7,8 +7,8 @@
 //   export floor: the same rows read with a bare SELECT, the records built by a bare loop
 //                 and each file written with one write beside it, synced and renamed into
 //                 place (as durable as the program's own files).
-// Prints the times (best and median of the repetitions) and the ratios; goal <= 1.3.
-//   bench_pdb_bench [repetitions] [transactions]
+// Prints the times (best, median and worst of the repetitions) and the ratios; goal <= 1.3.
+//   bench_pdb_bench [repetitions] [transactions]   (repetitions also QUILLET_BENCH_RUNS, default 5)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -29,12 +29,12 @@
 #include "store/datetime.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
+#include "timing.h"
 
 namespace {
 
 using namespace quillet;
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
 
 class QuietUi : public exchange::ExchangeUi {
  public:
@@ -44,20 +44,13 @@ class QuietUi : public exchange::ExchangeUi {
   void beep() override {}
 };
 
-struct Timing {
-  std::vector<double> ms;
-  double best() const { return *std::min_element(ms.begin(), ms.end()); }
-  double median() const {
-    std::vector<double> s = ms;
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-  }
-};
+using bench::Samples;
 
-double timeMs(const std::function<void()>& f) {
-  const auto t0 = Clock::now();
+// The seconds one call of f takes.
+double secondsOf(const std::function<void()>& f) {
+  const bench::Stopwatch watch;
   f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  return watch.seconds();
 }
 
 // ---------------------------------------------------------------- bare SQLite
@@ -74,19 +67,6 @@ struct Stmt {
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
 };
-
-const char* sqlType(FieldType t) {
-  switch (t) {
-    case FieldType::Integer:
-    case FieldType::Boolean:
-      return "INTEGER";
-    case FieldType::Float:
-    case FieldType::DateTime:
-      return "REAL";
-    default:
-      return "TEXT";
-  }
-}
 
 sqlite3* openFloorFile(const std::string& path) {
   sqlite3* db = nullptr;
@@ -113,18 +93,15 @@ void floorCompact(sqlite3*& db, const std::string& path) {
   db = openFloorFile(path);
 }
 
-// The ten tables as the store creates them, in a file of their own.
+// The ten tables made by the store itself, in a file of their own.
 sqlite3* openFloorStore(const std::string& path) {
-  sqlite3* db = openFloorFile(path);
-  std::string sql = "BEGIN;";
-  for (const auto& t : StoreSchema()) {
-    sql += "CREATE TABLE [" + t.name + "] (";
-    for (std::size_t i = 0; i < t.columns.size(); ++i)
-      sql += (i ? ", [" : "[") + t.columns[i].name + "] " + sqlType(t.columns[i].type);
-    sql += ");";
+  {
+    TKADaoDatabase made;
+    made.Database = path;
+    made.SetActive(true);
+    made.SetActive(false);
   }
-  exec(db, (sql + "COMMIT;").c_str());
-  return db;
+  return openFloorFile(path);
 }
 
 std::uint32_t be32(const std::uint8_t* p) {
@@ -349,24 +326,25 @@ void floorExport(sqlite3* db, const std::string& folder) {
 // The import's inner part without emptying the store: batch mode and the ten files, with
 // the time of each phase added to the given timings when asked.
 struct Phases {
-  Timing on, files, off;
+  Samples on, files, off;
 };
 void decodeOnly(TDM& dm, const std::string& folder, Phases* phases = nullptr) {
-  auto t0 = Clock::now();
+  bench::Stopwatch watch;
   BatchModeGuard batch(dm);
-  auto t1 = Clock::now();
+  const double on = watch.seconds();
+  watch.restart();
   for (int i = 0; i < 10; ++i) {
     const std::string path = folder + "/" + fixture::handheldFileName(kDataTables[i]);
     if (pdb::importPdb(path.c_str(), pdb::kTableLayouts[i].decode) != 0) throw std::runtime_error("import");
   }
-  auto t2 = Clock::now();
+  const double files = watch.seconds();
+  watch.restart();
   batch.finish();
-  auto t3 = Clock::now();
+  const double off = watch.seconds();
   if (phases) {
-    using Ms = std::chrono::duration<double, std::milli>;
-    phases->on.ms.push_back(Ms(t1 - t0).count());
-    phases->files.ms.push_back(Ms(t2 - t1).count());
-    phases->off.ms.push_back(Ms(t3 - t2).count());
+    phases->on.add(on);
+    phases->files.add(files);
+    phases->off.add(off);
   }
 }
 
@@ -377,18 +355,21 @@ void emptyViews(TDM& dm) {
   }
 }
 
-void print(const char* what, const Timing& t) {
-  std::printf("  %-44s best %9.1f ms   median %9.1f ms\n", what, t.best(), t.median());
+void print(const char* what, const Samples& s) {
+  const bench::Timing t = s.timing();
+  std::printf("  %-44s best %9.1f ms   median %9.1f ms   worst %9.1f ms\n", what, t.best * 1e3, t.median * 1e3,
+              t.worst * 1e3);
 }
-void ratio(const char* what, const Timing& a, const Timing& b) {
-  std::printf("  %-44s best %6.2f   median %6.2f   %s\n", what, a.best() / b.best(), a.median() / b.median(),
-              a.median() / b.median() <= 1.3 ? "(goal <= 1.3 met)" : "(goal <= 1.3 NOT met)");
+void ratio(const char* what, const Samples& a, const Samples& b) {
+  const bench::Timing x = a.timing(), y = b.timing();
+  std::printf("  %-44s best %6.2f   median %6.2f   %s\n", what, x.best / y.best, x.median / y.median,
+              x.median / y.median <= 1.3 ? "(goal <= 1.3 met)" : "(goal <= 1.3 NOT met)");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::runCount(5);
   const int transactions = argc > 2 ? std::atoi(argv[2]) : 32767;
   const int others = 300;
   try {
@@ -402,41 +383,41 @@ int main(int argc, char** argv) {
     QuietUi ui;
     TDM& dm = store.dm();
 
-    Timing importFull, importInner, importFloor, exportProduct, exportFloor;
+    Samples importFull, importInner, importFloor, exportProduct, exportFloor;
     Phases phases;
     for (int r = 0; r < reps; ++r) {
-      importFull.ms.push_back(timeMs([&] {
+      importFull.add(secondsOf([&] {
         if (exchange::importFromFolder(dm, in, ui) != 0) throw std::runtime_error("import failed");
       }));
       emptyViews(dm);
-      importInner.ms.push_back(timeMs([&] { decodeOnly(dm, in, &phases); }));
-      importFloor.ms.push_back(timeMs([&] {
+      importInner.add(secondsOf([&] { decodeOnly(dm, in, &phases); }));
+      importFloor.add(secondsOf([&] {
         floorImport(floorDb, in);
         floorCompact(floorDb, floorPath);
       }));
-      exportProduct.ms.push_back(timeMs([&] {
+      exportProduct.add(secondsOf([&] {
         if (exchange::exportToFolder(dm, out, std::nullopt, ui) != 0) throw std::runtime_error("export failed");
       }));
-      exportFloor.ms.push_back(timeMs([&] { floorExport(floorDb, floorOut); }));
+      exportFloor.add(secondsOf([&] { floorExport(floorDb, floorOut); }));
     }
     if (dm.Transaction->RecordCount() != transactions) throw std::runtime_error("wrong row count");
 
     // Where EmptyAllTables spends its time, step by step, on the full store.
-    Timing deletes, deletesAtOnce, destroy, create, emptyAll;
+    Samples deletes, deletesAtOnce, destroy, create, emptyAll;
     Phases afterEmptyAll;
     for (int r = 0; r < reps; ++r) {  // the store holds the folder's rows at each step's start
       // The import's own order: EmptyAllTables, then the files into the compacted store.
-      emptyAll.ms.push_back(timeMs([&] { dm.EmptyAllTables(); }));
+      emptyAll.add(secondsOf([&] { dm.EmptyAllTables(); }));
       decodeOnly(dm, in, &afterEmptyAll);
       // The same steps one by one.
-      deletes.ms.push_back(timeMs([&] {
+      deletes.add(secondsOf([&] {
         for (const char* t : kDataTables) dm.Database->EmptyTable(t);
       }));
-      destroy.ms.push_back(timeMs([&] { dm.DataModuleDestroy(); }));
-      create.ms.push_back(timeMs([&] { dm.DataModuleCreate(); }));
+      destroy.add(secondsOf([&] { dm.DataModuleDestroy(); }));
+      create.add(secondsOf([&] { dm.DataModuleCreate(); }));
       decodeOnly(dm, in);
       // What one transaction around the deletes would cost.
-      deletesAtOnce.ms.push_back(timeMs([&] {
+      deletesAtOnce.add(secondsOf([&] {
         dm.Database->BeginTransaction();
         for (const char* t : kDataTables) dm.Database->EmptyTable(t);
         dm.Database->CommitTransaction();

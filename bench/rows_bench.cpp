@@ -5,7 +5,8 @@
 //  - ordering the transaction view by amount against a bare SELECT of the same columns
 //    ORDER BY amount, every value read; goal <= 2;
 //  - a paste of 5,000 rows of tab-separated text into the transactions (parse, convert, ID
-//    check, one transaction) against bare prepared inserts of the same values; goal <= 1.5.
+//    check, one transaction) against bare prepared inserts of the same values, in turns;
+//    goal <= 1.5.
 // Prints median and range of each side and the ratio of the medians.
 #include <sqlite3.h>
 #include <unistd.h>
@@ -37,6 +38,12 @@ constexpr int kPasteRows = 5000;
 const int kRuns = bench::runCount(7);
 
 using bench::Timing;
+
+// Best, median and worst of samples taken one by one.
+Timing summary(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return {samples.front(), samples[samples.size() / 2], samples.back()};
+}
 
 void print(const char* what, const char* floor, const Timing& ours, const Timing& bare, double goal) {
   std::printf("%s: %.1f ms (%.1f-%.1f)  %s: %.1f ms (%.1f-%.1f)  ratio %.2f (goal <= %.1f)\n", what,
@@ -134,10 +141,10 @@ int main() {
     dm->Database->exec("DELETE FROM [Transaction] WHERE ID >= 100000;");
     tx.Refresh();
   };
-  const Timing paste = bench::timeRuns(kRuns, removePasted, [&] {
+  auto pasteOnce = [&] {
     if (analysis::PasteRows(tx, text, false, pasted, Formats{}) != kPasteRows) std::fprintf(stderr, "paste failed\n");
-  });
-  const Timing bareInsert = bench::timeRuns(kRuns, removePasted, [&] {
+  };
+  auto bareOnce = [&] {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO [Transaction] (ID, ACC_TO_ID, AMOUNT, CURRENCY_ID, FADD, DATE, NOTES)"
@@ -156,8 +163,18 @@ int main() {
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  });
+  };
+  // The paste and its floor take turns run by run, so that other work on a shared machine
+  // weighs on both alike; each turn's ratio is kept as well.
+  std::vector<double> pasteRuns, bareRuns, turnRatios;
+  for (int i = 0; i < kRuns; ++i) {
+    pasteRuns.push_back(bench::timeRuns(1, removePasted, pasteOnce).median);
+    bareRuns.push_back(bench::timeRuns(1, removePasted, bareOnce).median);
+    turnRatios.push_back(pasteRuns.back() / bareRuns.back());
+  }
+  const Timing paste = summary(pasteRuns), bareInsert = summary(bareRuns), turns = summary(turnRatios);
   print("Paste of 5,000 rows", "bare prepared inserts", paste, bareInsert, 1.5);
+  std::printf("  turn by turn: ratio %.2f (%.2f-%.2f)\n", turns.median, turns.best, turns.worst);
 
   dm.reset();
   fs::remove_all(dir);

@@ -1,16 +1,15 @@
 // The table views beside their floors: bare SQLite statements doing the same work.
-// Prints the ratios; goals: appending <= 1.3x, re-reading with every field <= 2x.
+// Prints both figures and the ratios; goals: appending <= 1.3x, re-reading with every field
+// <= 2x. The re-read floor joins the nine looked-up tables the view's lookup fields read, so
+// that the ratio measures the view, not the joins.
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "timing.h"
 #include "store/datamodule.h"
 #include "store_fill.h"
 
@@ -20,23 +19,52 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRows = 32767;
-const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("QUILLET_BENCH_RUNS"))) : 5;
+const int kRuns = bench::runCount(7);
 const char* const kFilter = "DATE >= 37000 AND NOT FRECEIPT";
+constexpr int kTransactionColumns = 22;
 
-double seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The Transaction view's nine lookups as joins: each looked-up name beside the row, cut to
+// its lookup field's width as the view shows it.
+const char* const kJoinedRead =
+    "SELECT t.*, a1.NAME, a2.NAME, substr(c.NAME, 1, 8), r.NAME, b.NAME, k1.NAME, k2.NAME, k3.NAME, k4.NAME"
+    " FROM [Transaction] t"
+    " LEFT JOIN Account a1 ON a1.ID = t.ACC_TO_ID"
+    " LEFT JOIN Account a2 ON a2.ID = t.ACC_FROM_ID"
+    " LEFT JOIN Currency c ON c.ID = t.CURRENCY_ID"
+    " LEFT JOIN RemindType r ON r.ID = t.REMINDTYPE_ID"
+    " LEFT JOIN BalanceType b ON b.ID = t.BALANCETYPE_ID"
+    " LEFT JOIN Category1 k1 ON k1.ID = t.CATEGORY1_ID"
+    " LEFT JOIN Category2 k2 ON k2.ID = t.CATEGORY2_ID"
+    " LEFT JOIN Category3 k3 ON k3.ID = t.CATEGORY3_ID"
+    " LEFT JOIN Category4 k4 ON k4.ID = t.CATEGORY4_ID"
+    " WHERE ";
+constexpr int kJoinedColumns = kTransactionColumns + 9;
+
+// Every value of every row taken out of the engine, texts into strings of their own, as a
+// reader would; the rows counted and the values summed (texts by their length).
+int readAll(sqlite3* db, const std::string& sql, int columns, double& sum) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+  int rows = 0;
+  sum = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++rows;
+    for (int c = 0; c < columns; ++c) {
+      if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+        const std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+        sum += static_cast<double>(text.size());
+      } else {
+        sum += sqlite3_column_double(st, c);
+      }
+    }
+  }
+  sqlite3_finalize(st);
+  return rows;
 }
 
-// Best of several runs, each with its own preparation outside the timing.
-double best(const std::function<void()>& prepare, const std::function<void()>& work) {
-  double t = 1e9;
-  for (int i = 0; i < kRuns; ++i) {
-    prepare();
-    t = std::min(t, seconds(work));
-  }
-  return t;
+void print(const char* what, const bench::Timing& t) {
+  std::printf("  %s: median %.1f ms (best %.1f, worst %.1f)\n", what, t.median * 1e3, t.best * 1e3, t.worst * 1e3);
 }
 
 void fillThroughView(TDM& dm) {
@@ -84,21 +112,23 @@ int main() {
   auto dm = std::make_unique<TDM>(ui, viewStore, dir.string());
   dm->DataModuleCreate();
   bench::fillReferenceRows(dm->Database->handle());
-  const double viewAppend = best([&] { dm->Database->EmptyTable("Transaction"), dm->Transaction->Refresh(); },
-                                 [&] { fillThroughView(*dm); });
+  const bench::Timing viewAppend = bench::timeRuns(
+      kRuns, [&] { dm->Database->EmptyTable("Transaction"), dm->Transaction->Refresh(); }, [&] { fillThroughView(*dm); });
 
   TKADaoDatabase bare;
   bare.Database = bareStore;
   bare.SetActive(true);
-  const double bareAppend = best([&] { bare.EmptyTable("Transaction"); }, [&] { bench::fillTransactionsBare(bare.handle(), kRows); });
+  bench::fillReferenceRows(bare.handle());
+  const bench::Timing bareAppend = bench::timeRuns(
+      kRuns, [&] { bare.EmptyTable("Transaction"); }, [&] { bench::fillTransactionsBare(bare.handle(), kRows); });
 
   // Re-reading the filtered view and every field of every row, lookups included.
-  bench::fillReferenceRows(bare.handle());
   dm->Transaction->SetFilter(kFilter);
   dm->Transaction->SetFiltered(true);
   double checksum = 0;
   const auto& fields = dm->Transaction->Fields();
-  const double viewRead = best([] {}, [&] {
+  const bench::Timing viewRead = bench::timeRuns(kRuns, [&] {
+    checksum = 0;
     dm->Transaction->SetFilter(kFilter);
     for (dm->Transaction->First(); !dm->Transaction->Eof(); dm->Transaction->Next())
       // Each field as its reader would take it: numbers as numbers, texts as strings.
@@ -124,34 +154,27 @@ int main() {
 
   double bareSum = 0;
   int bareRows = 0;
-  const double bareRead = best([] {}, [&] {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(bare.handle(), (std::string("SELECT * FROM [Transaction] WHERE ") + kFilter).c_str(), -1, &st,
-                       nullptr);
-    bareRows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      ++bareRows;
-      // Every value is taken out of the engine, texts into strings of their own, as a reader would.
-      for (int c = 0; c < 22; ++c) {
-        if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-          const std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                 static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
-          bareSum += static_cast<double>(text.size());
-        } else {
-          bareSum += sqlite3_column_double(st, c);
-        }
-      }
-    }
-    sqlite3_finalize(st);
+  const bench::Timing bareRead = bench::timeRuns(kRuns, [&] {
+    bareRows = readAll(bare.handle(), std::string(kJoinedRead) + kFilter, kJoinedColumns, bareSum);
+  });
+  // For scale only: the same rows without the lookups.
+  double plainSum = 0;
+  const bench::Timing plainRead = bench::timeRuns(kRuns, [&] {
+    readAll(bare.handle(), std::string("SELECT * FROM [Transaction] WHERE ") + kFilter, kTransactionColumns, plainSum);
   });
 
   std::printf("rows: view %d, bare %d (checksums %.0f / %.0f)\n", viewRows, bareRows, checksum, bareSum);
-  std::printf("append %d rows through the view in batch mode: %.1f ms; bare prepared inserts: %.1f ms; ratio %.2f (goal <= 1.30)\n",
-              kRows, viewAppend * 1e3, bareAppend * 1e3, viewAppend / bareAppend);
-  std::printf("re-read filtered view, every field and 9 lookups: %.1f ms; bare SELECT: %.1f ms; ratio %.2f (goal <= 2.00)\n",
-              viewRead * 1e3, bareRead * 1e3, viewRead / bareRead);
+  std::printf("append %d rows (%d runs):\n", kRows, kRuns);
+  print("through the view in batch mode", viewAppend);
+  print("bare prepared inserts", bareAppend);
+  std::printf("  ratio (medians) %.2f (goal <= 1.30)\n", viewAppend.median / bareAppend.median);
+  std::printf("re-read the filtered view, every field and its 9 lookups (%d runs):\n", kRuns);
+  print("through the view", viewRead);
+  print("bare SELECT joined to the 9 looked-up tables", bareRead);
+  std::printf("  ratio (medians) %.2f (goal <= 2.00)\n", viewRead.median / bareRead.median);
+  print("for scale: bare SELECT of the same rows without the lookups", plainRead);
   dm.reset();
   bare.SetActive(false);
   fs::remove_all(dir);
-  return 0;
+  return viewRows == bareRows && checksum == bareSum ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "interchange/textout.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
 #include "store/table.h"
@@ -27,9 +28,13 @@ std::int32_t integerOf(const Variant& v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(i));
 }
 
-bool booleanOf(const Variant& v) { return floatOf(v) != 0.0; }
+// Stored bytes as UTF-8; ASCII (most texts) is the same in both and is kept as it is.
+std::string decoded(std::string bytes) {
+  if (HasAny(bytes, kNonAscii)) return text::cp1251ToUtf8(bytes);
+  return bytes;
+}
 
-std::string textOf(const Variant& v) { return text::cp1251ToUtf8(v.toText()); }
+std::string textOf(const Variant& v) { return decoded(v.toText()); }
 
 int columnOf(const TKADaoTable& view, const char* name) {
   const auto& columns = view.Columns();
@@ -48,6 +53,43 @@ std::unordered_map<std::int32_t, std::string> namesOf(const TKADaoTable& view) {
 }
 
 const std::string kNoName;
+
+double finite(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// A transaction column and how an entry takes it; columns 0: every format reads it.
+struct EntryColumn {
+  const char* name;
+  unsigned columns;
+  void (*read)(Entry& e, const ViewRow& row, std::size_t i);
+};
+
+// clang-format off
+const EntryColumn kEntryColumns[] = {
+    {"ID", kEntryId, [](Entry& e, const ViewRow& row, std::size_t i) { e.id = row.asInteger(i); }},
+    {"ACC_FROM_ID", 0, [](Entry& e, const ViewRow& row, std::size_t i) { e.accFrom = row.asInteger(i); }},
+    {"ACC_TO_ID", 0, [](Entry& e, const ViewRow& row, std::size_t i) { e.accTo = row.asInteger(i); }},
+    {"AMOUNT", 0, [](Entry& e, const ViewRow& row, std::size_t i) { e.amount = finite(row.asFloat(i)); }},
+    {"CURRENCY_ID", kEntryCurrency, [](Entry& e, const ViewRow& row, std::size_t i) { e.currency = row.asInteger(i); }},
+    {"CURRENCY_RATE", kEntryOwnRate, [](Entry& e, const ViewRow& row, std::size_t i) { e.ownRate = row.asFloat(i); }},
+    {"FOWNCURRENCY", kEntryOwnRate, [](Entry& e, const ViewRow& row, std::size_t i) { e.ownCurrency = row.asBoolean(i); }},
+    {"FADD", 0, [](Entry& e, const ViewRow& row, std::size_t i) { e.income = row.asBoolean(i); }},
+    {"DATE", 0, [](Entry& e, const ViewRow& row, std::size_t i) { e.date = finite(row.asFloat(i)); }},
+    {"REMINDTYPE_ID", kEntryTypes, [](Entry& e, const ViewRow& row, std::size_t i) { e.remindType = row.asInteger(i); }},
+    {"BALANCETYPE_ID", kEntryTypes, [](Entry& e, const ViewRow& row, std::size_t i) { e.balanceType = row.asInteger(i); }},
+    {"NOTES", 0, [](Entry& e, const ViewRow& row, std::size_t i) {
+       Variant notes = row.value(i);
+       if (notes.kind() == Variant::Kind::Text) e.notes = decoded(std::move(notes).takeText());
+       else if (!notes.isEmpty()) e.notes = notes.toText();
+     }},
+    {"FRECEIPT", kEntryMarks, [](Entry& e, const ViewRow& row, std::size_t i) { e.receipt = row.asBoolean(i); }},
+    {"FBILLABLE", kEntryMarks, [](Entry& e, const ViewRow& row, std::size_t i) { e.billable = row.asBoolean(i); }},
+    {"FCLEARED", kEntryCleared, [](Entry& e, const ViewRow& row, std::size_t i) { e.cleared = row.asBoolean(i); }},
+    {"CATEGORY1_ID", 0, [](Entry& e, const ViewRow& row, std::size_t i) { e.category[0] = row.asInteger(i); }},
+    {"CATEGORY2_ID", kEntrySecondCategory, [](Entry& e, const ViewRow& row, std::size_t i) { e.category[1] = row.asInteger(i); }},
+    {"CATEGORY3_ID", kEntryOtherCategories, [](Entry& e, const ViewRow& row, std::size_t i) { e.category[2] = row.asInteger(i); }},
+    {"CATEGORY4_ID", kEntryOtherCategories, [](Entry& e, const ViewRow& row, std::size_t i) { e.category[3] = row.asInteger(i); }},
+};
+// clang-format on
 
 }  // namespace
 
@@ -69,27 +111,33 @@ BookAccount& Book::addAccount(BookAccount account) {
   return accounts.back();
 }
 
-void Book::addEntry(Entry entry) {
-  auto own = [&](std::int32_t id) {
-    const BookAccount* a = findAccount(id);
-    return a && a->known;
+void Book::settle(Entry& entry) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const auto at = [&](std::int32_t id) {
+    const auto it = accountAt_.find(id);
+    return it == accountAt_.end() ? kNone : it->second;
   };
-  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, own(entry.accFrom), own(entry.accTo));
-  auto ensure = [&](std::int32_t id) {
-    if (accountAt_.count(id)) return;
+  const std::size_t from = at(entry.accFrom), to = at(entry.accTo);
+  entry.sides = SidesOf(entry.income, entry.accFrom, entry.accTo, from != kNone && accounts[from].known,
+                        to != kNone && accounts[to].known);
+  entry.dateParts = DecodeDateTime(entry.date);
+  // A side (the from- or the to-account) the accounts lack gets a stand-in.
+  const auto place = [&](std::int32_t id) {
+    const std::size_t found = id == entry.accFrom ? from : to;
+    if (found != kNone) return found;
     BookAccount standIn;
     standIn.id = id;
     standIn.name = id == 0 ? "No account" : "Account " + std::to_string(id);
     standIn.currency = entry.currency;
     standIn.known = false;
     addAccount(std::move(standIn));
+    return accounts.size() - 1;
   };
-  ensure(entry.sides.account);
-  if (entry.sides.flow == Flow::Transfer) ensure(entry.sides.other);
-  entries.push_back(std::move(entry));
+  entry.accountAt = place(entry.sides.account);
+  if (entry.sides.flow == Flow::Transfer) entry.otherAt = place(entry.sides.other);
 }
 
-Book LoadBook(TDM& dm, const std::string& filterExpression) {
+Book LoadBook(TDM& dm, const std::string& filterExpression, unsigned columns) {
   Book book;
   TKADaoTable* lists[4] = {dm.Category1.get(), dm.Category2.get(), dm.Category3.get(), dm.Category4.get()};
   for (std::size_t i = 0; i < 4; ++i) book.categories[i] = namesOf(*lists[i]);
@@ -129,37 +177,17 @@ Book LoadBook(TDM& dm, const std::string& filterExpression) {
   TKADaoTable view(*dm.Database, "ConvertTrans", "Transaction", TableSchema("Transaction").columns);
   view.SetFilter(filterExpression);
   view.SetFiltered(!filterExpression.empty());
-  enum Column : std::size_t {
-    cId, cFrom, cTo, cAmount, cCurrency, cRate, cOwn, cAdd, cDate, cRemind, cBalance, cNotes,
-    cReceipt, cBillable, cCleared, cCategory1, cCategory2, cCategory3, cCategory4,
-  };
-  const std::vector<std::string> fields = {
-      "ID", "ACC_FROM_ID", "ACC_TO_ID", "AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY",
-      "FADD", "DATE", "REMINDTYPE_ID", "BALANCETYPE_ID", "NOTES", "FRECEIPT", "FBILLABLE", "FCLEARED",
-      "CATEGORY1_ID", "CATEGORY2_ID", "CATEGORY3_ID", "CATEGORY4_ID"};
+  std::vector<std::string> fields;
+  std::vector<const EntryColumn*> reads;
+  for (const EntryColumn& c : kEntryColumns) {
+    if (c.columns != 0 && !(c.columns & columns)) continue;
+    fields.emplace_back(c.name);
+    reads.push_back(&c);
+  }
   view.WalkRows(fields, [&](const ViewRow& row) {
-    Entry e;
-    e.id = row.asInteger(cId);
-    e.accFrom = row.asInteger(cFrom);
-    e.accTo = row.asInteger(cTo);
-    e.amount = row.asFloat(cAmount);
-    if (!std::isfinite(e.amount)) e.amount = 0.0;
-    e.currency = row.asInteger(cCurrency);
-    e.ownCurrency = row.asBoolean(cOwn);
-    e.ownRate = row.asFloat(cRate);
-    e.income = row.asBoolean(cAdd);
-    e.date = row.asFloat(cDate);
-    if (!std::isfinite(e.date)) e.date = 0.0;
-    e.remindType = row.asInteger(cRemind);
-    e.balanceType = row.asInteger(cBalance);
-    for (std::size_t i = 0; i < 4; ++i) e.category[i] = row.asInteger(cCategory1 + i);
-    e.receipt = row.asBoolean(cReceipt);
-    e.billable = row.asBoolean(cBillable);
-    e.cleared = row.asBoolean(cCleared);
-    const Variant notes = row.value(cNotes);
-    if (notes.kind() == Variant::Kind::Text) e.notes = text::cp1251ToUtf8(notes.text());
-    else if (!notes.isEmpty()) e.notes = notes.toText();
-    book.addEntry(std::move(e));
+    book.addEntryFilled([&](Entry& e) {
+      for (std::size_t i = 0; i < reads.size(); ++i) reads[i]->read(e, row, i);
+    });
   });
   return book;
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "interchange/flow.h"
+#include "store/datetime.h"
 
 namespace quillet {
 class TDM;
@@ -40,11 +42,14 @@ struct Entry {
   double ownRate = 0.0;
   bool income = false;
   double date = 0.0;  // day count
+  DateTimeParts dateParts;  // the date decoded (by Book::addEntry)
   std::int32_t remindType = 0, balanceType = 0;
   std::array<std::int32_t, 4> category{};
   bool receipt = false, billable = false, cleared = false;
   std::string notes;  // UTF-8
   FlowSides sides;
+  // Positions in Book::accounts of sides.account and sides.other (a transfer's); by Book::addEntry.
+  std::size_t accountAt = 0, otherAt = 0;
 };
 
 struct Book {
@@ -69,17 +74,43 @@ struct Book {
 
   // Adds an account (or finds it), keeping the index; used while loading and by tests.
   BookAccount& addAccount(BookAccount account);
-  // Classifies the entry by the accounts added so far and adds a stand-in account for any
-  // side the table lacks.
-  void addEntry(Entry entry);
+  // Classifies the entry by the accounts added so far, decodes its date, and adds a
+  // stand-in account for any side the table lacks.
+  void addEntry(Entry entry) {
+    entries.push_back(std::move(entry));
+    settle(entries.back());
+  }
+  // The same for an entry that `fill` fills in place.
+  template <typename Fill>
+  void addEntryFilled(Fill&& fill) {
+    fill(entries.emplace_back());
+    settle(entries.back());
+  }
 
  private:
+  void settle(Entry& entry);
+
   std::unordered_map<std::int32_t, std::size_t> accountAt_;
+};
+
+// The transaction columns a reading takes beside those every format writes (the accounts,
+// amount, income mark, date, first category and notes). A format asks for what it writes;
+// an entry's fields of the columns not read stay 0.
+enum EntryColumns : unsigned {
+  kEntryId = 1,
+  kEntryCurrency = 2,
+  kEntryOwnRate = 4,          // FOWNCURRENCY, CURRENCY_RATE
+  kEntrySecondCategory = 8,
+  kEntryOtherCategories = 16,  // the third and fourth lists
+  kEntryTypes = 32,           // remind and balance types
+  kEntryMarks = 64,           // receipt, billable
+  kEntryCleared = 128,
+  kAllEntryColumns = 255,
 };
 
 // Reads the book: the reference tables, and the transactions that match the filter
 // expression (every transaction when it is empty), in store order. Raises the engine's
 // error for an expression it cannot read. The store is not written.
-Book LoadBook(TDM& dm, const std::string& filterExpression);
+Book LoadBook(TDM& dm, const std::string& filterExpression, unsigned columns = kAllEntryColumns);
 
 }  // namespace quillet::interchange

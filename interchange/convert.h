@@ -1,10 +1,10 @@
 #pragma once
 // Converting the store's transactions to a finance format and writing the file.
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "fsutil/error.h"
 #include "interchange/formats.h"
 
 namespace quillet {
@@ -14,9 +14,9 @@ class TDM;
 namespace quillet::interchange {
 
 // The output could not be written; what() says why, naming the file.
-class OutputError : public std::runtime_error {
+class OutputError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 // Writes the bytes whole: to standard output for "-", otherwise to a new private (0600)

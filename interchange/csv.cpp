@@ -1,69 +1,87 @@
 // CSV: one row per transaction with the store's own values, names decoded.
+#include <array>
+#include <optional>
+#include <utility>
+
 #include "interchange/formats.h"
 #include "interchange/textout.h"
 
 namespace quillet::interchange {
 namespace {
 
-const char* yesNo(bool on) { return on ? "yes" : "no"; }
+using namespace std::string_view_literals;
 
-// The account's name as the grid shows it: empty for no account or one the table lacks.
-const std::string& accountName(const Book& book, std::int32_t id) {
-  static const std::string none;
-  const BookAccount* a = id == 0 ? nullptr : book.findAccount(id);
-  return a && a->known ? a->name : none;
+using Fields = std::unordered_map<std::int32_t, std::string>;
+
+// Every name of a table as its field, quoted once for all the rows that name it.
+template <typename Rows, typename Name>
+Fields fieldsOf(const Rows& rows, Name name) {
+  Fields fields;
+  for (const auto& row : rows)
+    if (const auto named = name(row)) fields.emplace(named->first, CsvField(named->second));
+  return fields;
+}
+Fields fieldsOf(const std::unordered_map<std::int32_t, std::string>& names) {
+  return fieldsOf(names, [](const auto& n) { return std::optional(std::pair(n.first, std::string_view(n.second))); });
+}
+
+const std::string kNone;
+
+// Empty for an ID the table lacks.
+const std::string& field(const Fields& fields, std::int32_t id) {
+  const auto it = fields.find(id);
+  return it == fields.end() ? kNone : it->second;
 }
 
 }  // namespace
 
-std::string WriteCsv(const Book& book) {
-  std::string out;
-  out.reserve(book.entries.size() * 160 + 256);
+void WriteCsv(const Book& book, TextOut& sink) {
+  sink.expect(book.entries.size() * 240 + 256);
+  std::string& out = sink.text();
   out += "date,from account,to account,amount,currency,own rate,income";
   for (std::size_t i = 0; i < 4; ++i) {
     out += ',';
     AppendCsvField(out, book.listNames[i].empty() ? "Category " + std::to_string(i + 1) : book.listNames[i]);
   }
   out += ",balance type,remind type,receipt,billable,cleared,notes\r\n";
+  // Accounts as the grid shows them: none for no account or one the table lacks.
+  const Fields accounts = fieldsOf(book.accounts, [](const BookAccount& a) {
+    return a.id != 0 && a.known ? std::optional(std::pair(a.id, std::string_view(a.name))) : std::nullopt;
+  });
+  const Fields currencies = fieldsOf(book.currencies, [](const auto& c) {
+    return std::optional(std::pair(c.first, std::string_view(c.second.name)));
+  });
+  std::array<Fields, 4> categories;
+  for (std::size_t i = 0; i < 4; ++i) categories[i] = fieldsOf(book.categories[i]);
+  const Fields balanceTypes = fieldsOf(book.balanceTypes), remindTypes = fieldsOf(book.remindTypes);
   for (const Entry& e : book.entries) {
-    out += IsoDateTime(e.date);
+    AppendIsoDateTime(out, e.dateParts);
     out += ',';
-    AppendCsvField(out, accountName(book, e.accFrom));
+    out += field(accounts, e.accFrom);
     out += ',';
-    AppendCsvField(out, accountName(book, e.accTo));
+    out += field(accounts, e.accTo);
     out += ',';
-    out += CentsText(CentsOf(e.amount));
+    out += Money(CentsOf(e.amount)).text();
     out += ',';
-    AppendCsvField(out, book.currencyName(e.currency));
+    out += field(currencies, e.currency);
     out += ',';
     if (e.ownCurrency) out += RateText(e.ownRate);
-    out += ',';
-    out += yesNo(e.income);
+    out += e.income ? ",yes"sv : ",no"sv;
     for (std::size_t i = 0; i < 4; ++i) {
       out += ',';
-      AppendCsvField(out, book.categoryName(static_cast<int>(i), e.category[i]));
+      out += field(categories[i], e.category[i]);
     }
-    const auto name = [](const std::unordered_map<std::int32_t, std::string>& names,
-                         std::int32_t id) -> const std::string& {
-      static const std::string none;
-      const auto it = names.find(id);
-      return it == names.end() ? none : it->second;
-    };
     out += ',';
-    AppendCsvField(out, name(book.balanceTypes, e.balanceType));
+    out += field(balanceTypes, e.balanceType);
     out += ',';
-    AppendCsvField(out, name(book.remindTypes, e.remindType));
-    out += ',';
-    out += yesNo(e.receipt);
-    out += ',';
-    out += yesNo(e.billable);
-    out += ',';
-    out += yesNo(e.cleared);
-    out += ',';
+    out += field(remindTypes, e.remindType);
+    out += e.receipt ? ",yes"sv : ",no"sv;
+    out += e.billable ? ",yes"sv : ",no"sv;
+    out += e.cleared ? ",yes,"sv : ",no,"sv;
     AppendCsvField(out, e.notes);
-    out += "\r\n";
+    out += "\r\n"sv;
+    sink.recordDone();
   }
-  return out;
 }
 
 }  // namespace quillet::interchange

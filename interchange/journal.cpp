@@ -2,13 +2,18 @@
 // accounts their categories (first and second list); each transaction is one balanced entry
 // in its own currency. An opening entry per account makes the account's balance in its own
 // currency come out as its stored amount.
+#include <map>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 
 #include "interchange/formats.h"
 #include "interchange/textout.h"
 
 namespace quillet::interchange {
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr const char* kOpening = "equity:opening balances";
 constexpr const char* kFullSemicolon = "\xEF\xBC\x9B";  // U+FF1B
@@ -28,14 +33,17 @@ std::string commodity(const std::string& name) {
 }
 
 // An entry's description: ";" would start a comment and "|" split payee from note.
-std::string description(const std::string& text) {
-  std::string out;
-  for (const char c : OneLine(text)) {
+void appendDescription(std::string& out, std::string_view text, std::string& line) {
+  if (!HasAny(text, kControlChars | kJournalReserved)) {
+    out += text;
+    return;
+  }
+  text = OneLine(text, line);
+  for (const char c : text) {
     if (c == ';') out += kFullSemicolon;
     else if (c == '|') out += kFullBar;
     else out += c;
   }
-  return out;
 }
 
 std::string categoryAccount(const Book& book, const Entry& e) {
@@ -49,42 +57,62 @@ std::string categoryAccount(const Book& book, const Entry& e) {
   return name;
 }
 
+// One posting; a priced one carries its total cost ("@@") in the price's commodity.
 void posting(std::string& out, const std::string& account, std::int64_t cents, const std::string& symbol,
-             const std::string& price = {}) {
-  out += "    ";
+             const std::string* priceSymbol = nullptr, std::int64_t cost = 0) {
+  out += "    "sv;
   out += account;
-  out += "  ";
-  out += CentsText(cents);
+  out += "  "sv;
+  out += Money(cents).text();
   if (!symbol.empty()) {
     out += ' ';
     out += symbol;
   }
-  out += price;
+  if (priceSymbol) {
+    out += " @@ "sv;
+    out += Money(cost).text();
+    out += ' ';
+    out += *priceSymbol;
+  }
   out += '\n';
 }
 
 }  // namespace
 
-std::string WriteJournal(const Book& book) {
+void WriteJournal(const Book& book, TextOut& sink) {
   std::vector<std::string> assets = AccountNames(book, MendJournalName);
   for (std::string& a : assets) a = "assets:" + a;
   const auto sides = SidesByAccount(book);
 
-  std::set<std::string> categories;
-  std::vector<std::string> categoryOf(book.entries.size());
+  // Each income or expense account named once, for every entry that posts to it.
+  std::map<std::tuple<bool, std::int32_t, std::int32_t>, std::string> categoryAccounts;
+  std::vector<const std::string*> categoryOf(book.entries.size());
   for (std::size_t i = 0; i < book.entries.size(); ++i) {
-    if (book.entries[i].sides.flow == Flow::Transfer) continue;
-    categoryOf[i] = categoryAccount(book, book.entries[i]);
-    categories.insert(categoryOf[i]);
+    const Entry& e = book.entries[i];
+    if (e.sides.flow == Flow::Transfer) continue;
+    const auto [at, added] = categoryAccounts.try_emplace({e.sides.flow == Flow::Income, e.category[0], e.category[1]});
+    if (added) at->second = categoryAccount(book, e);
+    categoryOf[i] = &at->second;
   }
+  std::set<std::string> categories;
+  for (const auto& named : categoryAccounts) categories.insert(named.second);
+
+  // Each currency's commodity symbol, made once.
+  std::unordered_map<std::int32_t, std::string> symbols;
+  for (const auto& [id, currency] : book.currencies) symbols.emplace(id, commodity(currency.name));
+  const std::string noSymbol;
+  const auto symbolOf = [&](std::int32_t currency) -> const std::string& {
+    const auto it = symbols.find(currency);
+    return it == symbols.end() ? noSymbol : it->second;
+  };
 
   // The price of an own-rate income or expense: its cost in the total's currency.
   const auto home = book.currencies.find(book.homeCurrency);
   const bool priced = home != book.currencies.end() && home->second.rate >= 0.0001;
   const std::string homeSymbol = priced ? commodity(home->second.name) : std::string();
 
-  std::string out;
-  out.reserve(book.entries.size() * 200 + book.accounts.size() * 200);
+  sink.expect(book.entries.size() * 200 + book.accounts.size() * 200);
+  std::string& out = sink.text();
   out += "; Quillet Desktop transactions for hledger and ledger\n\n";
   for (const std::string& a : assets) out += "account " + a + "\n";
   for (const std::string& c : categories) out += "account " + c + "\n";
@@ -107,7 +135,7 @@ std::string WriteJournal(const Book& book) {
       out += IsoDate(first) + " * Opening balances\n";
       openingWritten = true;
     }
-    posting(out, assets[a], CentsOf(account.amount) - moved, commodity(book.currencyName(account.currency)));
+    posting(out, assets[a], CentsOf(account.amount) - moved, symbolOf(account.currency));
   }
   if (openingWritten) {
     out += "    ";
@@ -115,24 +143,25 @@ std::string WriteJournal(const Book& book) {
     out += "\n\n";
   }
 
+  std::string line;  // a text mended onto one line
   for (std::size_t i = 0; i < book.entries.size(); ++i) {
     const Entry& e = book.entries[i];
     const std::int64_t cents = CentsOf(e.amount);
-    const std::string symbol = commodity(book.currencyName(e.currency));
-    out += IsoDate(e.date);
-    out += e.cleared ? " * (" : " (";
-    out += std::to_string(e.id);
-    out += ") ";
-    out += description(PayeeOf(book, e, false));
+    const std::string& symbol = symbolOf(e.currency);
+    AppendIsoDate(out, e.dateParts);
+    out += e.cleared ? " * ("sv : " ("sv;
+    out += Number(e.id).text();
+    out += ") "sv;
+    appendDescription(out, PayeeOf(book, e, false), line);
     if (!e.notes.empty()) {
-      out += "  ; ";
-      out += OneLine(e.notes);
+      out += "  ; "sv;
+      out += OneLine(e.notes, line);
     }
     out += '\n';
-    const std::string& account = assets[book.accountIndex(e.sides.account)];
+    const std::string& account = assets[e.accountAt];
     switch (e.sides.flow) {
       case Flow::Transfer:
-        posting(out, assets[book.accountIndex(e.sides.other)], cents, symbol);
+        posting(out, assets[e.otherAt], cents, symbol);
         posting(out, account, -cents, symbol);
         break;
       case Flow::Income:
@@ -142,18 +171,18 @@ std::string WriteJournal(const Book& book) {
           // "@@" takes the total cost unsigned; the posting's sign gives it its side.
           std::int64_t cost = CentsOf(e.amount * e.ownRate / home->second.rate);
           if (cost < 0) cost = -cost;
-          posting(out, account, own, symbol, " @@ " + CentsText(cost) + " " + homeSymbol);
-          posting(out, categoryOf[i], own < 0 ? cost : -cost, homeSymbol);
+          posting(out, account, own, symbol, &homeSymbol, cost);
+          posting(out, *categoryOf[i], own < 0 ? cost : -cost, homeSymbol);
         } else {
           posting(out, account, own, symbol);
-          posting(out, categoryOf[i], -own, symbol);
+          posting(out, *categoryOf[i], -own, symbol);
         }
         break;
       }
     }
     out += '\n';
+    sink.recordDone();
   }
-  return out;
 }
 
 }  // namespace quillet::interchange

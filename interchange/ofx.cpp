@@ -8,8 +8,11 @@
 namespace quillet::interchange {
 namespace {
 
+using namespace std::string_view_literals;
+
 // OFX limits NAME to 32 characters: cut at a character boundary of the UTF-8 text.
 std::string_view cut(std::string_view text, std::size_t characters) {
+  if (text.size() <= characters) return text;  // never more characters than bytes
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == characters) return text.substr(0, i);
@@ -32,18 +35,28 @@ void element(std::string& out, std::string_view tag, std::string_view value) {
   out += value;
   closeTag(out, tag);
 }
-// An element whose text is escaped as it is written.
-void textElement(std::string& out, std::string_view tag, std::string_view text) {
-  openTag(out, tag);
+// An element of a text on one line, cut to its limit and escaped; none for an empty text.
+void lineElement(std::string& out, std::string_view open, std::string_view close, std::string_view text,
+                 std::size_t characters, std::string& line) {
+  if (text.size() <= characters && !HasAny(text, kControlChars | kXmlSpecial)) {  // most texts: as they stand
+    if (text.empty()) return;
+    out += open;
+    out += text;
+    out += close;
+    return;
+  }
+  text = cut(OneLine(text, line), characters);
+  if (text.empty()) return;
+  out += open;
   AppendXmlEscaped(out, text);
-  closeTag(out, tag);
+  out += close;
 }
 
 const char* kStatusOk = "<STATUS>\n<CODE>0</CODE>\n<SEVERITY>INFO</SEVERITY>\n</STATUS>\n";
 
 }  // namespace
 
-std::string WriteOfx(const Book& book) {
+void WriteOfx(const Book& book, TextOut& sink) {
   const auto sides = SidesByAccount(book);
   double first = 0.0, last = 0.0;
   for (std::size_t i = 0; i < book.entries.size(); ++i) {
@@ -53,8 +66,9 @@ std::string WriteOfx(const Book& book) {
   }
   const std::string start = OfxDateTime(first), end = OfxDateTime(last);
 
-  std::string out;
-  out.reserve(book.entries.size() * 300 + book.accounts.size() * 600);
+  sink.expect(book.entries.size() * 600 + book.accounts.size() * 600);
+  std::string& out = sink.text();
+  std::string line;  // a text mended onto one line
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
          "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n"
          "<OFX>\n<SIGNONMSGSRSV1>\n<SONRS>\n";
@@ -78,18 +92,20 @@ std::string WriteOfx(const Book& book) {
     element(out, "DTEND", end);
     for (const Side& s : sides[a]) {
       const Entry& e = book.entries[s.entry];
-      out += "<STMTTRN>\n";
-      element(out, "TRNTYPE", e.sides.flow == Flow::Transfer ? "XFER" : e.sides.flow == Flow::Income ? "CREDIT" : "DEBIT");
-      element(out, "DTPOSTED", OfxDateTime(e.date));
-      element(out, "TRNAMT", CentsText(s.cents));
-      std::string fitid = std::to_string(e.id);
-      if (e.sides.flow == Flow::Transfer) fitid += s.otherSide ? "-T" : "-F";
-      element(out, "FITID", fitid);
-      const std::string payee = OneLine(PayeeOf(book, e, s.otherSide));
-      const std::string_view name = cut(payee, 32);
-      if (!name.empty()) textElement(out, "NAME", name);
-      if (!e.notes.empty()) textElement(out, "MEMO", cut(OneLine(e.notes), 255));
-      out += "</STMTTRN>\n";
+      out += "<STMTTRN>\n<TRNTYPE>"sv;
+      out += e.sides.flow == Flow::Transfer ? "XFER"sv : e.sides.flow == Flow::Income ? "CREDIT"sv : "DEBIT"sv;
+      out += "</TRNTYPE>\n<DTPOSTED>"sv;
+      AppendOfxDateTime(out, e.dateParts);
+      out += "</DTPOSTED>\n<TRNAMT>"sv;
+      out += Money(s.cents).text();
+      out += "</TRNAMT>\n<FITID>"sv;
+      out += Number(e.id).text();
+      if (e.sides.flow == Flow::Transfer) out += s.otherSide ? "-T"sv : "-F"sv;
+      out += "</FITID>\n"sv;
+      lineElement(out, "<NAME>"sv, "</NAME>\n"sv, PayeeOf(book, e, s.otherSide), 32, line);
+      lineElement(out, "<MEMO>"sv, "</MEMO>\n"sv, e.notes, 255, line);
+      out += "</STMTTRN>\n"sv;
+      sink.recordDone();
     }
     out += "</BANKTRANLIST>\n<LEDGERBAL>\n";
     element(out, "BALAMT", CentsText(CentsOf(account.amount)));
@@ -97,7 +113,6 @@ std::string WriteOfx(const Book& book) {
     out += "</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n";
   }
   out += "</BANKMSGSRSV1>\n</OFX>\n";
-  return out;
 }
 
 }  // namespace quillet::interchange

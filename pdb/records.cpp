@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "store/datamodule.h"
@@ -63,6 +64,13 @@ void decodeIdName(const std::uint8_t* data, std::uint32_t length, TKADaoTable& v
   id.SetAsInteger(idValue);
   name.SetAsString(nameText);
   row.post();
+}
+
+// One row of an ID and a name into the view of the data module DM.
+template <std::unique_ptr<TKADaoTable> TDM::*View, TField* TDM::*Id, TField* TDM::*Name>
+void decodeIdNameOf(const std::uint8_t* data, std::uint32_t length) {
+  TDM& d = dm();
+  decodeIdName(data, length, *(d.*View), *(d.*Id), *(d.*Name));
 }
 
 // ---------------------------------------------------------------- encoding
@@ -262,28 +270,22 @@ std::vector<std::string> takeExportWarnings() {
 // ---------------------------------------------------------------- decoders
 
 void importCategory1(const std::uint8_t* data, std::uint32_t length) {
-  TDM& d = dm();
-  decodeIdName(data, length, *d.Category1, *d.Category1ID, *d.Category1NAME);
+  decodeIdNameOf<&TDM::Category1, &TDM::Category1ID, &TDM::Category1NAME>(data, length);
 }
 void importCategory2(const std::uint8_t* data, std::uint32_t length) {
-  TDM& d = dm();
-  decodeIdName(data, length, *d.Category2, *d.Category2ID, *d.Category2NAME);
+  decodeIdNameOf<&TDM::Category2, &TDM::Category2ID, &TDM::Category2NAME>(data, length);
 }
 void importCategory3(const std::uint8_t* data, std::uint32_t length) {
-  TDM& d = dm();
-  decodeIdName(data, length, *d.Category3, *d.Category3ID, *d.Category3NAME);
+  decodeIdNameOf<&TDM::Category3, &TDM::Category3ID, &TDM::Category3NAME>(data, length);
 }
 void importCategory4(const std::uint8_t* data, std::uint32_t length) {
-  TDM& d = dm();
-  decodeIdName(data, length, *d.Category4, *d.Category4ID, *d.Category4NAME);
+  decodeIdNameOf<&TDM::Category4, &TDM::Category4ID, &TDM::Category4NAME>(data, length);
 }
 void importBalanceType(const std::uint8_t* data, std::uint32_t length) {
-  TDM& d = dm();
-  decodeIdName(data, length, *d.BalanceType, *d.BalanceTypeID, *d.BalanceTypeNAME);
+  decodeIdNameOf<&TDM::BalanceType, &TDM::BalanceTypeID, &TDM::BalanceTypeNAME>(data, length);
 }
 void importRemindType(const std::uint8_t* data, std::uint32_t length) {
-  TDM& d = dm();
-  decodeIdName(data, length, *d.RemindType, *d.RemindTypeID, *d.RemindTypeNAME);
+  decodeIdNameOf<&TDM::RemindType, &TDM::RemindTypeID, &TDM::RemindTypeNAME>(data, length);
 }
 
 void importCurrency(const std::uint8_t* data, std::uint32_t length) {

@@ -1,6 +1,7 @@
 #include "store/balancetotal.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,8 +59,8 @@ float BalanceTotalIn(TDM& dm, std::int32_t currency, Unconverted* unconverted) {
                    const bool own = row.asBoolean(3);
                    const std::int32_t id = row.asInteger(1);
                    total.add(row.asFloat(0), id, own, own ? row.asFloat(2) : 0.0, [&] {
-                     const Variant key = row.value(1);
-                     if (key.kind() != Variant::Kind::Integer || key.toInteger() != id) return row.asFloat(4);
+                     const std::optional<std::int64_t> key = row.storedInteger(1);
+                     if (!key || *key != id) return row.asFloat(4);
                      for (const auto& [known, looked] : rates)
                        if (known == id) return looked;
                      rates.emplace_back(id, row.asFloat(4));

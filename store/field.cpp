@@ -163,19 +163,8 @@ void TField::SetAsVariant(const Variant& value) {
       Clear();
       return;
     case Variant::Kind::Integer:
-      switch (type_) {
-        case FieldType::Integer:
-        case FieldType::Boolean:
-          view_->setPending(column_, value);
-          return;
-        case FieldType::Float:
-        case FieldType::DateTime:
-          view_->setPending(column_, Variant::fromFloat(static_cast<double>(value.integer())));
-          return;
-        default:
-          SetAsString(std::to_string(value.integer()));
-          return;
-      }
+      setInteger(value.integer());
+      return;
     case Variant::Kind::Float:
       SetAsFloat(value.floating());
       return;
@@ -185,7 +174,9 @@ void TField::SetAsVariant(const Variant& value) {
   }
 }
 
-void TField::SetAsInteger(std::int32_t value) {
+void TField::SetAsInteger(std::int32_t value) { setInteger(value); }
+
+void TField::setInteger(std::int64_t value) {
   if (IsLookup()) throw StoreError(name_ + ": Cannot modify a lookup field");
   switch (type_) {
     case FieldType::Integer:
@@ -194,7 +185,7 @@ void TField::SetAsInteger(std::int32_t value) {
       return;
     case FieldType::Float:
     case FieldType::DateTime:
-      view_->pendingRef(column_).setFloat(value);
+      view_->pendingRef(column_).setFloat(static_cast<double>(value));
       return;
     default:
       SetAsString(std::to_string(value));

@@ -8,10 +8,14 @@ namespace quillet {
 
 // ---------------------------------------------------------------- ViewRow
 
-ViewRow::Raw ViewRow::raw(std::size_t i) const {
-  const Slot& slot = (*plan_)[i];
-  if (statement_) return column(statement_, slot.select);
-  Raw r;
+const ViewRow::Raw& ViewRow::fetch(std::size_t select) const {
+  read_[select] = detail::columnValue(statement_, static_cast<int>(select));
+  readAt_[select] = step_;
+  return read_[select];
+}
+
+const ViewRow::Raw& ViewRow::held(const Slot& slot) const {
+  Raw& r = read_.front();
   const detail::ViewBlock* block = nullptr;
   const detail::ViewCell& cell = *view_->cellAt(row_, slot.column, &block);
   r.kind = cell.kind;
@@ -40,33 +44,18 @@ Variant ViewRow::value(std::size_t i) const {
   return field->IsLookup() ? field->lookupFor(stored) : stored;
 }
 
-double ViewRow::asFloat(std::size_t i) const {
-  if (!(*plan_)[i].field->IsLookup()) {
-    const Raw r = raw(i);
-    if (r.kind == Variant::Kind::Float) return r.f;
-    if (r.kind == Variant::Kind::Integer) return static_cast<double>(r.i);
-    if (r.kind == Variant::Kind::Empty) return 0.0;
-  }
+// The general paths of the typed reads: lookups, and values stored in another form.
+double ViewRow::generalFloat(std::size_t i) const {
   const Variant v = value(i);
   return v.isEmpty() ? 0.0 : v.toFloat();
 }
 
-std::int32_t ViewRow::asInteger(std::size_t i) const {
-  if (!(*plan_)[i].field->IsLookup()) {
-    const Raw r = raw(i);
-    if (r.kind == Variant::Kind::Integer) return static_cast<std::int32_t>(static_cast<std::uint32_t>(r.i));
-    if (r.kind == Variant::Kind::Empty) return 0;
-  }
+std::int32_t ViewRow::generalInteger(std::size_t i) const {
   const Variant v = value(i);
   return v.isEmpty() ? 0 : static_cast<std::int32_t>(static_cast<std::uint32_t>(v.toInteger()));
 }
 
-bool ViewRow::asBoolean(std::size_t i) const {
-  if (!(*plan_)[i].field->IsLookup()) {
-    const Raw r = raw(i);
-    if (r.kind == Variant::Kind::Integer) return r.i != 0;
-    if (r.kind == Variant::Kind::Empty) return false;
-  }
+bool ViewRow::generalBoolean(std::size_t i) const {
   const Variant v = value(i);
   return !v.isEmpty() && v.toFloat() != 0;
 }
@@ -82,7 +71,7 @@ std::vector<ViewRow::Slot> TKADaoTable::walkPlan(const std::vector<const TField*
     int select = 0;
     while (select < static_cast<int>(selected.size()) && selected[static_cast<std::size_t>(select)] != column) ++select;
     if (select == static_cast<int>(selected.size())) selected.push_back(column);
-    plan.push_back({f, column, select});
+    plan.push_back({f, column, select, f->IsLookup()});
   }
   return plan;
 }
@@ -101,9 +90,14 @@ void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVi
   ViewRow row;
   row.plan_ = &plan;
   row.statement_ = statement.get();
+  row.read_.resize(static_cast<std::size_t>(selected));
+  row.readAt_.assign(static_cast<std::size_t>(selected), 0);
   int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) visit(row);
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_->handle()));
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    ++row.step_;
+    visit(row);
+  }
+  if (rc != SQLITE_DONE) db_->RaiseEngineError();
 }
 
 void TKADaoTable::WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit) const {
@@ -119,6 +113,7 @@ void TKADaoTable::WalkHeldRows(const std::vector<const TField*>& fields, const R
   ViewRow row;
   row.plan_ = &plan;
   row.view_ = this;
+  row.read_.resize(1);  // the value last asked for
   for (int r = 0; r < rowCount(); ++r) {
     row.row_ = r;
     visit(row);

@@ -18,6 +18,12 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string quoted(const std::string& name) { return "[" + name + "]"; }
 
+std::string columnList(const std::vector<ColumnDef>& columns) {
+  std::string list;
+  for (const auto& c : columns) list += (list.empty() ? "" : ", ") + quoted(c.name);
+  return list;
+}
+
 bool integralKey(const Variant& v, std::int64_t& out) {
   switch (v.kind()) {
     case Variant::Kind::Integer:
@@ -44,37 +50,15 @@ bool sameValue(const Variant& a, const Variant& b) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- ViewRow
-
-ViewRow::Raw ViewRow::column(sqlite3_stmt* statement, int col) {
-  Raw r;
-  switch (sqlite3_column_type(statement, col)) {
-    case SQLITE_INTEGER:
-      r.kind = Variant::Kind::Integer;
-      r.i = sqlite3_column_int64(statement, col);
-      break;
-    case SQLITE_FLOAT:
-      r.kind = Variant::Kind::Float;
-      r.f = sqlite3_column_double(statement, col);
-      break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(statement, col));
-      r.kind = Variant::Kind::Text;
-      r.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, col)));
-      break;
-    }
-    default:
-      break;
-  }
-  return r;
-}
-
 // ---------------------------------------------------------------- TKADaoTable
 
 TKADaoTable::TKADaoTable(TKADaoDatabase& database, std::string name, std::string tableName,
                          std::vector<ColumnDef> columns)
-    : db_(&database), name_(std::move(name)), tableName_(std::move(tableName)), columns_(std::move(columns)) {
+    : db_(&database),
+      name_(std::move(name)),
+      tableName_(std::move(tableName)),
+      columns_(std::move(columns)),
+      rows_(database, tableName_, columnList(columns_), columns_.size()) {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const auto& c = columns_[i];
     fields_.emplace_back(new TField(*this, name_ + c.name, c.name, c.type, c.size, static_cast<int>(i)));
@@ -117,138 +101,22 @@ void TKADaoTable::requireEditing() const {
   if (state_ != State::Edit && state_ != State::Insert) throw StoreError(name_ + ": Dataset not in edit or insert mode");
 }
 
-Variant TKADaoTable::cellValue(const Cell& cell, const Block& block) {
-  switch (cell.kind) {
-    case Variant::Kind::Integer:
-      return Variant::fromInteger(cell.i);
-    case Variant::Kind::Float:
-      return Variant::fromFloat(cell.f);
-    case Variant::Kind::Text:
-      return Variant::fromText(block.texts[cell.text]);
-    case Variant::Kind::Empty:
-      break;
-  }
-  return {};
-}
-
 // ---- rows, read when first needed
 
 void TKADaoTable::ensureRows() const {
-  if (rowsKnown_ || state_ == State::Inactive) return;
-  sqlite3_stmt* st = rowidStmt_.get();
-  std::vector<std::int64_t> rowids;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(st, 0));
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_->handle()));
-  rowids_ = std::move(rowids);
-  blocks_.clear();
-  blocks_.resize((rowids_.size() + kBlockRows - 1) / kBlockRows);
-  rowsKnown_ = true;
+  if (state_ == State::Inactive || !rows_.ensure()) return;
   if (firstPending_) {
     firstPending_ = false;
-    current_ = rowids_.empty() ? -1 : 0;
-    eof_ = rowids_.empty();
-  }
-}
-
-void TKADaoTable::readCells(sqlite3_stmt* st, Cell* cells, Block& block) const {
-  const std::size_t ncols = columns_.size();
-  for (std::size_t c = 0; c < ncols; ++c) {
-    const int col = static_cast<int>(c) + 1;
-    Cell& cell = cells[c];
-    const ViewRow::Raw r = ViewRow::column(st, col);
-    cell.kind = r.kind;
-    switch (r.kind) {
-      case Variant::Kind::Integer: cell.i = r.i; break;
-      case Variant::Kind::Float: cell.f = r.f; break;
-      case Variant::Kind::Text:
-        cell.text = static_cast<std::uint32_t>(block.texts.size());
-        block.texts.emplace_back(r.text);
-        break;
-      case Variant::Kind::Empty: cell = Cell{}; break;
-    }
+    current_ = rows_.size() == 0 ? -1 : 0;
+    eof_ = rows_.size() == 0;
   }
 }
 
 void TKADaoTable::readAllRows() {
   // A re-read view is about to be shown, so its rows and values are read in one pass.
-  std::string what = "rowid";
-  for (const auto& c : columns_) what += ", " + quoted(c.name);
-  Statement all = prepareSelect(what, false, true);
-  sqlite3_stmt* st = all.get();
-  const std::size_t ncols = columns_.size();
-  std::vector<std::int64_t> rowids;
-  std::vector<std::unique_ptr<Block>> blocks;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    if (rowids.size() % kBlockRows == 0) {
-      blocks.push_back(std::make_unique<Block>());
-      blocks.back()->cells.reserve(kBlockRows * ncols);
-    }
-    rowids.push_back(sqlite3_column_int64(st, 0));
-    Block& b = *blocks.back();
-    b.cells.resize(b.cells.size() + ncols);
-    readCells(st, &b.cells[b.cells.size() - ncols], b);
-  }
-  if (rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db_->handle()));
-  rowids_ = std::move(rowids);
-  blocks_ = std::move(blocks);
-  rowsKnown_ = true;
+  Statement all = prepareSelect("rowid, " + columnList(columns_), false, true);
+  rows_.readAll(all);
   invalidateIndex();
-}
-
-const TKADaoTable::Block& TKADaoTable::block(std::size_t index) const {
-  if (blocks_.size() <= index) blocks_.resize(index + 1);
-  if (blocks_[index]) return *blocks_[index];
-
-  // One range of rowids at a time; rows of the table that the view does not hold (posted
-  // elsewhere, or outside its filter) are skipped, rows it holds but the table lost read empty.
-  const std::size_t first = index * kBlockRows;
-  const std::size_t end = std::min(first + kBlockRows, rowids_.size());
-  const std::size_t ncols = columns_.size();
-  auto b = std::make_unique<Block>();
-  b->cells.resize((end - first) * ncols);
-  if (!orderBy_.empty()) {
-    readOrderedBlock(*b, first, end);
-  } else if (end > first) {
-    sqlite3_stmt* st = blockStmt_.get();
-    sqlite3_bind_int64(st, 1, rowids_[first]);
-    sqlite3_bind_int64(st, 2, rowids_[end - 1]);
-    std::size_t k = first;
-    int rc;
-    while (k < end && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const std::int64_t rowid = sqlite3_column_int64(st, 0);
-      while (k < end && rowids_[k] < rowid) ++k;
-      if (k == end || rowids_[k] != rowid) continue;
-      readCells(st, &b->cells[(k - first) * ncols], *b);
-      ++k;
-    }
-    const bool failed = k < end && rc != SQLITE_DONE && rc != SQLITE_ROW;
-    sqlite3_reset(st);
-    if (failed) throw StoreError(sqlite3_errmsg(db_->handle()));
-  }
-  blocks_[index] = std::move(b);
-  return *blocks_[index];
-}
-
-// The rowids of an ordered view's block are in no order of their own: each row is read by its rowid.
-void TKADaoTable::readOrderedBlock(Block& block, std::size_t first, std::size_t end) const {
-  sqlite3* db = db_->handle();
-  if (!rowStmt_) {
-    std::string sql = "SELECT rowid";
-    for (const auto& c : columns_) sql += ", " + quoted(c.name);
-    rowStmt_ = Statement(db, sql + " FROM " + quoted(tableName_) + " WHERE rowid = ?1");
-  }
-  sqlite3_stmt* st = rowStmt_.get();
-  const std::size_t ncols = columns_.size();
-  for (std::size_t k = first; k < end; ++k) {
-    sqlite3_bind_int64(st, 1, rowids_[k]);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) readCells(st, &block.cells[(k - first) * ncols], block);
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(sqlite3_errmsg(db));
-  }
 }
 
 void TKADaoTable::SetOrder(const std::string& fieldName, bool descending) {
@@ -274,22 +142,11 @@ void TKADaoTable::SetOrder(const std::string& fieldName, bool descending) {
   if (Active()) Refresh();
 }
 
-void TKADaoTable::dropBlocksFrom(std::size_t index) {
-  for (std::size_t b = index; b < blocks_.size(); ++b) blocks_[b].reset();
-  blocks_.resize((rowids_.size() + kBlockRows - 1) / kBlockRows);
-}
-
-const TKADaoTable::Cell* TKADaoTable::cellAt(int row, int column, const Block** owner) const {
-  const Block& b = block(static_cast<std::size_t>(row) / kBlockRows);
-  *owner = &b;
-  return &b.cells[(static_cast<std::size_t>(row) % kBlockRows) * columns_.size() + static_cast<std::size_t>(column)];
-}
-
 Variant TKADaoTable::Value(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(columns_.size())) return {};
   const Block* b = nullptr;
   const Cell* cell = cellAt(row, column, &b);
-  return cellValue(*cell, *b);
+  return detail::cellValue(*cell, *b);
 }
 
 Variant TKADaoTable::currentValue(int column) const {
@@ -321,21 +178,8 @@ Statement TKADaoTable::prepareSelect(const std::string& what, bool persistent, b
 }
 
 void TKADaoTable::readRows() {
-  Statement rowids = prepareSelect("rowid", true, true);
-  sqlite3* db = db_->handle();
-
-  if (!blockStmt_) {
-    // Prepared now so that a missing column is reported when the view opens.
-    std::string cols = "SELECT rowid";
-    for (const auto& c : columns_) cols += ", " + quoted(c.name);
-    blockStmt_ = Statement(db, cols + " FROM " + quoted(tableName_) + " WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid");
-  }
-
-  // Nothing held so far is dropped before the new statement is known to be good.
-  rowidStmt_ = std::move(rowids);
-  rowsKnown_ = false;
-  rowids_.clear();
-  blocks_.clear();
+  // Nothing held so far is dropped before the new statements are known to be good.
+  rows_.select(prepareSelect("rowid", true, true), !orderBy_.empty());
   invalidateIndex();
 }
 
@@ -358,17 +202,10 @@ void TKADaoTable::closeDataset(bool notify) {
   state_ = State::Inactive;
   pending_.clear();
   modified_ = false;
-  rowids_.clear();
-  rowids_.shrink_to_fit();
-  blocks_.clear();
-  blocks_.shrink_to_fit();
-  rowsKnown_ = false;
+  rows_.clear();
   firstPending_ = false;
   current_ = -1;
   eof_ = true;
-  rowidStmt_ = Statement();
-  blockStmt_ = Statement();
-  rowStmt_ = Statement();
   insertStmt_ = Statement();
   updateStmt_ = Statement();
   deleteStmt_ = Statement();
@@ -391,7 +228,7 @@ void TKADaoTable::browseMode() {
 void TKADaoTable::First() {
   requireActive(name_.c_str());
   browseMode();
-  if (!rowsKnown_) {
+  if (!rows_.known()) {
     firstPending_ = true;  // settled when the rows are read
     return;
   }
@@ -493,9 +330,7 @@ void TKADaoTable::Post() {
   const std::size_t ncols = columns_.size();
   if (state_ == State::Insert) {
     if (!insertStmt_) {
-      std::string sql = "INSERT INTO " + quoted(tableName_) + " (";
-      for (std::size_t c = 0; c < ncols; ++c) sql += (c ? ", " : "") + quoted(columns_[c].name);
-      sql += ") VALUES (";
+      std::string sql = "INSERT INTO " + quoted(tableName_) + " (" + columnList(columns_) + ") VALUES (";
       for (std::size_t c = 0; c < ncols; ++c) sql += c ? ", ?" : "?";
       sql += ")";
       insertStmt_ = Statement(db, sql);
@@ -510,38 +345,8 @@ void TKADaoTable::Post() {
     // reads no file. In batch mode rows come in bulk and are read back later, if at all
     // (the import reopens the store after its fill): keeping them would cost every row a
     // copy, so the block they fall in is let go and read again when asked for.
-    rowids_.push_back(sqlite3_last_insert_rowid(db));
+    rows_.append(sqlite3_last_insert_rowid(db), pending_, batchDepth_ == 0);
     const int row = rowCount() - 1;
-    const std::size_t b = static_cast<std::size_t>(row) / kBlockRows;
-    if (blocks_.size() <= b) blocks_.resize(b + 1);
-    if (batchDepth_ > 0) {
-      blocks_[b].reset();
-    } else if (!blocks_[b] && row % static_cast<int>(kBlockRows) == 0) {
-      blocks_[b] = std::make_unique<Block>();
-    }
-    if (Block* last = blocks_[b].get()) {
-      last->cells.resize(last->cells.size() + ncols);
-      Cell* cells = &last->cells[last->cells.size() - ncols];
-      for (std::size_t c = 0; c < ncols; ++c) {
-        Variant& v = pending_[c];
-        Cell& cell = cells[c];
-        cell.kind = v.kind();
-        switch (v.kind()) {
-          case Variant::Kind::Integer:
-            cell.i = v.integer();
-            break;
-          case Variant::Kind::Float:
-            cell.f = v.floating();
-            break;
-          case Variant::Kind::Text:
-            cell.text = static_cast<std::uint32_t>(last->texts.size());
-            last->texts.push_back(std::move(v).takeText());
-            break;
-          case Variant::Kind::Empty:
-            break;
-        }
-      }
-    }
     state_ = State::Browse;
     modified_ = false;
     invalidateIndex();
@@ -567,12 +372,11 @@ void TKADaoTable::Post() {
   }
   sqlite3_stmt* st = updateStmt_.get();
   bindRow(st);
-  sqlite3_bind_int64(st, static_cast<int>(ncols) + 1, rowids_[static_cast<std::size_t>(current_)]);
+  sqlite3_bind_int64(st, static_cast<int>(ncols) + 1, rows_.rowid(static_cast<std::size_t>(current_)));
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) db_->RaiseEngineError();
-  const std::size_t b = static_cast<std::size_t>(current_) / kBlockRows;
-  if (b < blocks_.size()) blocks_[b].reset();
+  rows_.changed(static_cast<std::size_t>(current_));
   state_ = State::Browse;
   modified_ = false;
   invalidateIndex();
@@ -599,13 +403,12 @@ void TKADaoTable::Delete() {
   sqlite3* db = db_->handle();
   if (!deleteStmt_) deleteStmt_ = Statement(db, "DELETE FROM " + quoted(tableName_) + " WHERE rowid = ?");
   sqlite3_stmt* st = deleteStmt_.get();
-  sqlite3_bind_int64(st, 1, rowids_[static_cast<std::size_t>(current_)]);
+  sqlite3_bind_int64(st, 1, rows_.rowid(static_cast<std::size_t>(current_)));
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) db_->RaiseEngineError();
   const int row = current_;
-  rowids_.erase(rowids_.begin() + row);
-  dropBlocksFrom(static_cast<std::size_t>(row) / kBlockRows);  // the rows after it moved up
+  rows_.erase(static_cast<std::size_t>(row));
   invalidateIndex();
   current_ = std::min(row, rowCount() - 1);
   eof_ = IsEmpty();
@@ -668,7 +471,7 @@ void TKADaoTable::buildKeyIndex(int keyCol) const {
   if (keyIndexColumn_ == keyCol) return;
   const Block* b = nullptr;
   keyIndex_.clear();
-  keyIndex_.reserve(rowids_.size());
+  keyIndex_.reserve(rows_.size());
   keyIndexMixed_ = false;
   for (int r = 0; r < rowCount(); ++r) {
     const Cell& c = *cellAt(r, keyCol, &b);
@@ -693,7 +496,7 @@ Variant TKADaoTable::lookupAt(int keyCol, const Variant& keyValue, int resultCol
     int found = it == keyIndex_.end() ? rowCount() : it->second;
     for (int r = 0; keyIndexMixed_ && r < found; ++r) {
       const Cell& c = *cellAt(r, keyCol, &b);
-      if (c.kind != Variant::Kind::Integer && c.kind != Variant::Kind::Empty && sameValue(cellValue(c, *b), keyValue)) {
+      if (c.kind != Variant::Kind::Integer && c.kind != Variant::Kind::Empty && sameValue(detail::cellValue(c, *b), keyValue)) {
         found = r;
         break;
       }
@@ -720,7 +523,7 @@ void TKADaoTable::SetCacheMemos(bool on) {
   cacheMemos_ = on;
   current_ = -1;
   tell([](DataSourceListener& l) { l.dataReset(); });
-  if (rowsKnown_) {
+  if (rows_.known()) {
     First();
   } else {
     firstPending_ = true;

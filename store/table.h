@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "store/database.h"
 #include "store/fieldtext.h"
+#include "store/rowcache.h"
 #include "store/variant.h"
 
 namespace quillet {
@@ -19,22 +21,6 @@ namespace quillet {
 class TKADaoTable;
 class TField;
 
-namespace detail {
-// One stored value as a view holds it.
-struct ViewCell {
-  Variant::Kind kind = Variant::Kind::Empty;
-  union {
-    std::int64_t i = 0;
-    double f;
-    std::uint32_t text;  // index into its block's texts
-  };
-};
-// A run of consecutive rows of a view, row-major.
-struct ViewBlock {
-  std::vector<ViewCell> cells;
-  std::vector<std::string> texts;
-};
-}  // namespace detail
 
 struct ColumnDef {
   std::string name;
@@ -123,6 +109,7 @@ class TField {
   friend class TKADaoTable;
   friend class ViewRow;
   TField(TKADaoTable& view, std::string name, std::string fieldName, FieldType type, int size, int column);
+  void setInteger(std::int64_t value);  // SetAsInteger, also for wider integers
   Variant lookupFor(const Variant& key) const;
   void resolveLookup() const;
   // The looked-up value's cell without building a variant; answered is false when only
@@ -158,6 +145,9 @@ class ViewRow {
   std::int32_t asInteger(std::size_t i) const;  // as TField::AsInteger: empty reads 0
   bool asBoolean(std::size_t i) const;   // as TField::AsBoolean: empty reads false
   // Text that is not a number raises ConvertError in the numeric reads, as the fields do.
+  // The value of a data field when it is stored as an integer; nothing when it is stored in
+  // another form or empty, or for a lookup field.
+  std::optional<std::int64_t> storedInteger(std::size_t i) const;
 
  private:
   friend class TKADaoTable;
@@ -165,23 +155,70 @@ class ViewRow {
     const TField* field;
     int column;  // view column of the stored value, or of a lookup's key
     int select;  // its column in the walk's own statement
+    bool lookup;
   };
-  struct Raw {
-    Variant::Kind kind = Variant::Kind::Empty;
-    std::int64_t i = 0;
-    double f = 0.0;
-    std::string_view text;
-  };
-  Raw raw(std::size_t i) const;
-  // A column of a statement's current row; text valid until the statement moves on.
-  static Raw column(sqlite3_stmt* statement, int col);
+  using Raw = detail::StoredValue;
+  const Raw& raw(std::size_t i) const;  // valid until the next call
+  const Raw& fetch(std::size_t select) const;
+  const Raw& held(const Slot& slot) const;
   static Variant variantOf(const Raw& r);
+  double generalFloat(std::size_t i) const;
+  std::int32_t generalInteger(std::size_t i) const;
+  bool generalBoolean(std::size_t i) const;
 
   const std::vector<Slot>* plan_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;  // a fresh walk's current row
+  // A fresh walk takes each column of its statement's row out of the engine once, when first
+  // asked for: read_[select] holds it when readAt_[select] is the row's number step_.
+  mutable std::vector<Raw> read_;
+  mutable std::vector<std::uint64_t> readAt_;
+  std::uint64_t step_ = 0;
   const TKADaoTable* view_ = nullptr;  // a held walk's view and row
   int row_ = -1;
 };
+
+// The typed reads of stored numbers are inline: a sum over every row calls them per value.
+inline const ViewRow::Raw& ViewRow::raw(std::size_t i) const {
+  const Slot& slot = (*plan_)[i];
+  if (!statement_) return held(slot);
+  const auto s = static_cast<std::size_t>(slot.select);
+  return readAt_[s] == step_ ? read_[s] : fetch(s);
+}
+
+inline double ViewRow::asFloat(std::size_t i) const {
+  if (!(*plan_)[i].lookup) {
+    const Raw& r = raw(i);
+    if (r.kind == Variant::Kind::Float) return r.f;
+    if (r.kind == Variant::Kind::Integer) return static_cast<double>(r.i);
+    if (r.kind == Variant::Kind::Empty) return 0.0;
+  }
+  return generalFloat(i);
+}
+
+inline std::int32_t ViewRow::asInteger(std::size_t i) const {
+  if (!(*plan_)[i].lookup) {
+    const Raw& r = raw(i);
+    if (r.kind == Variant::Kind::Integer) return static_cast<std::int32_t>(static_cast<std::uint32_t>(r.i));
+    if (r.kind == Variant::Kind::Empty) return 0;
+  }
+  return generalInteger(i);
+}
+
+inline bool ViewRow::asBoolean(std::size_t i) const {
+  if (!(*plan_)[i].lookup) {
+    const Raw& r = raw(i);
+    if (r.kind == Variant::Kind::Integer) return r.i != 0;
+    if (r.kind == Variant::Kind::Empty) return false;
+  }
+  return generalBoolean(i);
+}
+
+inline std::optional<std::int64_t> ViewRow::storedInteger(std::size_t i) const {
+  if ((*plan_)[i].lookup) return std::nullopt;
+  const Raw& r = raw(i);
+  if (r.kind != Variant::Kind::Integer) return std::nullopt;
+  return r.i;
+}
 
 class TKADaoTable {
  public:
@@ -292,12 +329,10 @@ class TKADaoTable {
 
   using Cell = detail::ViewCell;
   using Block = detail::ViewBlock;
-  // Rows are read in blocks of this many, when first asked for.
-  static constexpr std::size_t kBlockRows = 512;
 
   int rowCount() const {
     ensureRows();
-    return static_cast<int>(rowids_.size());
+    return static_cast<int>(rows_.size());
   }
   void requireActive(const char* operation) const;
   void requireEditing() const;
@@ -309,17 +344,14 @@ class TKADaoTable {
   std::vector<ViewRow::Slot> walkPlan(const std::vector<const TField*>& fields) const;
   void readRows();          // prepares the view's row selection; rows are read on demand
   void readAllRows();       // reads every row and value at once
-  void readCells(sqlite3_stmt* st, Cell* cells, Block& block) const;
   void ensureRows() const;  // reads which rows the view holds
-  const Block& block(std::size_t index) const;
-  void dropBlocksFrom(std::size_t index);
   std::string orderClause() const { return " ORDER BY " + (orderBy_.empty() ? std::string("rowid") : orderBy_); }
-  void readOrderedBlock(Block& block, std::size_t first, std::size_t end) const;
-  const Cell* cellAt(int row, int column, const Block** owner) const;
+  const Cell* cellAt(int row, int column, const Block** owner) const {
+    return rows_.cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), owner);
+  }
   void closeDataset(bool notify);
   void browseMode();
   void moveTo(int row);
-  static Variant cellValue(const Cell& cell, const Block& block);
   Variant currentValue(int column) const;
   void setPending(int column, Variant value);
   Variant& pendingRef(int column);  // the pending value about to be written
@@ -351,17 +383,12 @@ class TKADaoTable {
   bool orderDescending_ = false;
   std::string orderBy_;  // the ORDER BY terms; empty: insertion order
 
-  // Which rows the view holds (their rowids, in order) and their values, block by block.
-  // Both are read when first needed, so opening a view reads nothing yet.
-  mutable bool rowsKnown_ = false;
+  // Which rows the view holds and their values, read when first needed, so opening a view
+  // reads nothing yet.
+  mutable detail::RowCache rows_;
   mutable bool firstPending_ = false;  // move to the first row once the rows are known
-  mutable std::vector<std::int64_t> rowids_;
-  mutable std::vector<std::unique_ptr<Block>> blocks_;
   mutable int current_ = -1;
   mutable bool eof_ = true;
-  Statement rowidStmt_;
-  Statement blockStmt_;
-  mutable Statement rowStmt_;  // one row by its rowid, for blocks of an ordered view
 
   // Pending row of Edit/Insert.
   std::vector<Variant> pending_;

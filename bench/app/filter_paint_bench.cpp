@@ -9,84 +9,70 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/dbcontrols.h"
-#include "app/program.h"
 #include "window_bench.h"
 
 using namespace quillet;
-using namespace quillet::app;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 32767;
-const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("QUILLET_BENCH_RUNS"))) : 21;
+const int kRuns = bench::runCount(21);
 
 // Notes the moment the watched edit paints.
 class PaintClock : public QObject {
  public:
-  qint64 paintedAt = -1;
-  QElapsedTimer clock;
+  double paintedAt = -1;
+  bench::Stopwatch clock;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && paintedAt < 0) paintedAt = clock.nsecsElapsed();
+    if (event->type() == QEvent::Paint && paintedAt < 0) paintedAt = clock.seconds();
     return false;
   }
 };
 
-struct Figures {
-  double median = 0, low = 0, high = 0;
-};
+void processEventsFor(int ms) {
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < ms) QCoreApplication::processEvents();
+}
 
-Figures measure(int argc, char** argv, const char* platform) {
+bench::Timing measure(int argc, char** argv, const char* platform) {
   const fs::path root = bench::makeBenchHome(std::string("paint-") + platform);
   QApplication application(argc, argv);
   bench::writeTransactionsPageSetting();
-  bench::makeStore(kRows,
-                   "UPDATE Currency SET RATE = 0.5 + ID * 0.25;"
-                   "INSERT INTO _AllFilters (DATE_FROM, DATE_FROM_ENABLED, FRECEIPT, BALANCE_CURRENCY) "
-                   "VALUES (37200, 0, 1, 1);");
+  bench::makeFilterStore();
   bench::QuietDialogs dialogs;
-  std::vector<double> times;
+  bench::Samples times;
   {
-    QuilletProgram program(bench::quietEnvironment(dialogs));
-    program.Start();
-    TMainForm& f = *program.MainForm();
+    bench::RunningWindow window(dialogs);
+    app::TMainForm& f = window.form();
     f.Controls().MainPageControl->setCurrentWidget(f.Controls().TransactionsTabSheet);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 500) QCoreApplication::processEvents();
+    processEventsFor(500);
     PaintClock paint;
     QLineEdit* total = f.Controls().TransactionsTotalEdit;
     total->installEventFilter(&paint);
     for (int i = 0; i < kRuns + 1; ++i) {
       const QString before = total->text();
       paint.paintedAt = -1;
-      paint.clock.start();
+      paint.clock.restart();
       f.Controls().FromDateDBCheckBox->click();
       QElapsedTimer wait;
       wait.start();
       while (paint.paintedAt < 0 && wait.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       if (paint.paintedAt < 0) std::fprintf(stderr, "%s: the total was not painted\n", platform);
       if (total->text() == before) std::fprintf(stderr, "%s: the total did not change\n", platform);
-      if (i > 0) times.push_back(static_cast<double>(paint.paintedAt) / 1e6);  // the first click warms up
-      // Let the rest of the repaint finish before the next click.
-      QElapsedTimer rest;
-      rest.start();
-      while (rest.elapsed() < 50) QCoreApplication::processEvents();
+      if (i > 0) times.add(paint.paintedAt);  // the first click warms up
+      processEventsFor(50);  // the rest of the repaint, before the next click
     }
-    f.close();
-    program.Shutdown();
   }
-  fs::remove_all(root);
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.front(), times.back()};
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return times.timing();
 }
 
 }  // namespace
@@ -94,8 +80,8 @@ Figures measure(int argc, char** argv, const char* platform) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--offscreen") == 0) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const Figures f = measure(1, argv, "offscreen");
-    std::printf("%.3f %.3f %.3f\n", f.median, f.low, f.high);
+    const bench::Timing t = measure(1, argv, "offscreen");
+    std::printf("%.9f %.9f %.9f\n", t.median, t.best, t.worst);
     return 0;
   }
   if (!std::getenv("DISPLAY")) {
@@ -103,20 +89,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The offscreen run first, as a child process: one platform per process.
-  Figures off;
+  bench::Timing off;
   const std::string command = std::string("'") + argv[0] + "' --offscreen";
   FILE* child = ::popen(command.c_str(), "r");
-  if (!child || std::fscanf(child, "%lf %lf %lf", &off.median, &off.low, &off.high) != 3) {
+  if (!child || std::fscanf(child, "%lf %lf %lf", &off.median, &off.best, &off.worst) != 3) {
     std::fprintf(stderr, "the offscreen run gave no figures\n");
     if (child) ::pclose(child);
     return 1;
   }
   ::pclose(child);
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  const Figures real = measure(argc, argv, "xcb");
-  std::printf("filter check box click to the new total painted, %d transactions, %d runs each:\n", kRows, kRuns);
-  std::printf("  real window (xcb): median %.1f ms (range %.1f .. %.1f)\n", real.median, real.low, real.high);
-  std::printf("  offscreen:         median %.1f ms (range %.1f .. %.1f)\n", off.median, off.low, off.high);
+  const bench::Timing real = measure(argc, argv, "xcb");
+  std::printf("filter check box click to the new total painted, %d transactions, %d runs each:\n",
+              bench::kTransactions, kRuns);
+  std::printf("  real window (xcb): %s\n", bench::medianAndRange(real).c_str());
+  std::printf("  offscreen:         %s\n", bench::medianAndRange(off).c_str());
   std::printf("  ratio real/offscreen: %.2f\n", real.median / off.median);
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the window benchmarks share: dialogs that must never show, a home of their own,
-// the default store filled with synthetic rows, and the window's settings.
+// the default store filled with synthetic rows, the window's settings, a started window, and
+// the timing helper of every benchmark.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -10,14 +11,21 @@
 #include <optional>
 #include <string>
 
+#include <QCoreApplication>
+
 #include "app/dialogs.h"
 #include "app/mainform.h"
+#include "app/program.h"
 #include "app/settings.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "store_fill.h"
+#include "timing.h"
 
 namespace quillet::bench {
+
+// The store size of the window benchmarks: the most rows a handheld table holds.
+constexpr int kTransactions = 32767;
 
 // Any dialog in a timed run is a fault of the run: it is counted and told on standard error.
 class QuietDialogs : public app::Dialogs {
@@ -53,14 +61,18 @@ inline app::Environment quietEnvironment(QuietDialogs& dialogs) {
 }
 
 // A new home below the temporary folder, named after the benchmark and the process: HOME,
-// its config/ and data/ as XDG_CONFIG_HOME and XDG_DATA_HOME, offscreen unless told otherwise.
+// its config/, data/ and runtime/ as XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR,
+// offscreen unless told otherwise.
 // Call before the QApplication is made.
 inline std::filesystem::path makeBenchHome(const std::string& name) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("quillet-" + name + "-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "config");
+  std::filesystem::create_directories(root / "runtime");
+  std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
   ::setenv("HOME", root.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   return root;
@@ -110,5 +122,40 @@ inline void writeTransactionsPageSetting() {
   key.WriteInteger(app::setting::kActivePage, 2);
   key.Commit();
 }
+
+// The filter refresh benchmarks' store: kTransactions rows, a rate of its own for each currency,
+// receipt "no" on and the lower date condition (1 row in 1000) off, for a click to switch on.
+inline void makeFilterStore() {
+  makeStore(kTransactions,
+            "UPDATE Currency SET RATE = 0.5 + ID * 0.25;"
+            "INSERT INTO _AllFilters (DATE_FROM, DATE_FROM_ENABLED, FRECEIPT, BALANCE_CURRENCY) "
+            "VALUES (37200, 0, 1, 1);");
+}
+
+// The window over the default store with these dialogs: started and its first events processed
+// when made; closed and shut down (with the store's compaction) when it goes.
+class RunningWindow {
+ public:
+  explicit RunningWindow(QuietDialogs& dialogs) : program_(quietEnvironment(dialogs)) {
+    program_.Start();
+    QCoreApplication::processEvents();
+  }
+  ~RunningWindow() { close(); }
+  RunningWindow(const RunningWindow&) = delete;
+  RunningWindow& operator=(const RunningWindow&) = delete;
+
+  app::TMainForm& form() const { return *program_.MainForm(); }
+  app::QuilletProgram& program() { return program_; }
+  void close() {
+    if (closed_) return;
+    closed_ = true;
+    program_.MainForm()->close();
+    program_.Shutdown();
+  }
+
+ private:
+  app::QuilletProgram program_;
+  bool closed_ = false;
+};
 
 }  // namespace quillet::bench

@@ -62,8 +62,7 @@ struct Split {
 class FlowTotalsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dm().Database->exec(kRows);
-    for (int i = 0; i < 10; ++i) dm().DataView(i).Refresh();
+    store.fill(kRows);
     ApplyFilter(*dm().Transaction, "");
   }
   TDM& dm() { return store.dm(); }

@@ -44,10 +44,7 @@ constexpr const char* kRows =
 
 class GroupsTest : public ::testing::Test {
  protected:
-  void fill(const std::string& sql) {
-    dm().Database->exec(sql);
-    for (int i = 0; i < 10; ++i) dm().DataView(i).Refresh();
-  }
+  void fill(const std::string& sql) { store.fill(sql); }
   TDM& dm() { return store.dm(); }
   void filter(const std::string& expression) { ApplyFilter(*dm().Transaction, expression); }
 

@@ -15,14 +15,14 @@
 #include "analysis/rowsout.h"
 #include "store/datamodule.h"
 #include "store/datetime.h"
+#include "tests/support/bank_text.h"
 #include "tests/support/temp_store.h"
 
 namespace quillet::analysis {
 namespace {
 
-// "Банк" in the handheld's code page, and in UTF-8.
-const std::string kBank = "\xC1\xE0\xED\xEA";
-const std::string kBankUtf8 = "\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA";
+const std::string kBank = fixture::kBankCp1251;
+const std::string kBankUtf8 = fixture::kBankUtf8;
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,6 +61,13 @@ class RowsTest : public ::testing::Test {
       }
       out.push_back(row);
     }
+    return out;
+  }
+
+  // The first column (the ID) of the rows the view holds, in its order.
+  static std::string ids(const TKADaoTable& v) {
+    std::string out;
+    for (int r = 0; r < v.RecordCount(); ++r) out += v.Value(r, 0).toText() + " ";
     return out;
   }
 
@@ -132,11 +139,6 @@ TEST_F(RowsTest, AViewOrdersByDataAndLookupFieldsWithTiesInEntryOrder) {
   fill("INSERT INTO Account (ID, NAME, AMOUNT) VALUES (1, 'bravo', 2), (2, 'Alpha', 1), (3, 'charlie', 2),"
        " (4, NULL, 3), (5, 'alpha', 0);"
        "INSERT INTO [Transaction] (ID, ACC_TO_ID, AMOUNT) VALUES (1, 3, 1), (2, 1, 2), (3, 9, 3), (4, 2, 4);");
-  auto ids = [](TKADaoTable& v) {
-    std::string out;
-    for (int r = 0; r < v.RecordCount(); ++r) out += v.Value(r, 0).toText() + " ";
-    return out;
-  };
   TKADaoTable& a = *dm().Account;
   const struct {
     const char* field;
@@ -250,6 +252,29 @@ TEST_F(RowsTest, ARefusedPasteNamesItsLineAndKeepsNothing) {
   EXPECT_THROW(PasteRows(*dm().Currency, "quillet-rows\tCurrency\tID\tNAME\tRATE\ni8\tq\\x\tf1\n", true, {}, Formats{}),
                PasteError);
   EXPECT_EQ(count("Currency"), 1);
+}
+
+TEST_F(RowsTest, IdsAreCheckedAgainstTheWholeTableWhateverTheViewShows) {
+  // The filter hides ID 9; a text and a fraction stored in the ID column are no IDs.
+  fill("INSERT INTO [Transaction] (ID, ACC_TO_ID) VALUES (5, 1), (9, 2), (3, 1), ('x', 1), (12.5, 1);");
+  const std::vector<RowsColumn> tx = {{"ID", "ID"}, {"ACC_TO_ID", "To"}};
+  ApplyFilter(*dm().Transaction, "ACC_TO_ID = 1");
+  ASSERT_EQ(dm().Transaction->RecordCount(), 4);
+  try {
+    PasteRows(*dm().Transaction, "4\t1\n9\t1\n", false, tx, Formats{});
+    ADD_FAILURE() << "pasted";
+  } catch (const PasteError& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.reason(), PasteError::Reason::ExistingId);
+    EXPECT_EQ(e.value(), "9");
+  }
+  EXPECT_EQ(dm().Transaction->RecordCount(), 4) << "the filtered view is read again";
+
+  // New IDs follow the largest stored one, hidden or not; a negative ID is free.
+  EXPECT_EQ(PasteRows(*dm().Transaction, "\t1\n-4\t1\n\t2\n", false, tx, Formats{}), 3);
+  EXPECT_EQ(ids(*dm().Transaction), "5 3 x 12.5 10 -4 ");
+  EXPECT_EQ(count("Transaction"), 8);
+  EXPECT_EQ(ids(*dm().Transaction), "5 9 3 x 12.5 10 -4 11 ");
 }
 
 TEST_F(RowsTest, CutDeletesTheChosenRowsOfAFilteredView) {

@@ -25,8 +25,7 @@ constexpr const char* kRows =
 class UnconvertedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dm().Database->exec(kRows);
-    for (int i = 0; i < 10; ++i) dm().DataView(i).Refresh();
+    store.fill(kRows);
     ApplyFilter(*dm().Transaction, "");
   }
   void TearDown() override { text::applyEnglishMessages(); }

@@ -17,6 +17,7 @@
 #include "app_fixture.h"
 #include "exchange/transfer.h"
 #include "palmdesktop_fixture.h"
+#include "stored_settings.h"
 #include "tests/exchange/recording_ui.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
@@ -66,18 +67,9 @@ class ExchangePageTest : public AppTest {
   }
   // Settings that start in the automatic type with the user of the ID selected.
   void StoreAutomatic(std::uint32_t userId, bool confirmations = false) {
-    SettingsKey::Values v;
-    v[s::kExchangeType] = Dword(0);
-    v[s::kCurrentUserID] = Dword(userId);
-    v[s::kImportPath] = Sz("");
-    v[s::kExportPath] = Sz("");
-    v[s::kShowAllTables] = Dword(1);
-    v[s::kShowHints] = Dword(1);
-    v[s::kShowFilteredColumns] = Dword(0);
-    v[s::kAllowFloating] = Dword(0);
-    v[s::kConfirmations] = Dword(confirmations ? 1 : 0);
-    v[s::kImportAtStartup] = Dword(0);
-    WriteSettings(v);
+    WriteSettings(
+        StoredSettings{.exchangeType = 0, .currentUserId = userId, .showAllTables = true, .confirmations = confirmations}
+            .values());
   }
   QStringList ListedUsers() const {
     QStringList names;

@@ -1,10 +1,15 @@
 // The grids and bound controls over a store with rows: what they show, the keyboard
 // commands, deletion, and the filter panel's row.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,26 +17,27 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 
 #include "app/controltexts.h"
 #include "app/dbcontrols.h"
 #include "app/grid.h"
 #include "app/navigator.h"
 #include "app_fixture.h"
+#include "tests/support/bank_text.h"
 
 namespace quillet::app::testing {
 namespace {
 
-// "Банк" and "Еда" in the handheld's code page.
-constexpr const char* kBank = "CAST(X'C1E0EDEA' AS TEXT)";
-const QString kBankText = QString::fromUtf8("\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA");
+const QString kBankText = QString::fromUtf8(fixture::kBankUtf8);
 
+// Two accounts (one named in Cyrillic), two categories and three transactions.
 std::string Rows() {
   return std::string(
              "INSERT INTO Currency VALUES (1, 'USD', 1.0), (3, 'Roublesxyz', 0.03126);"
              "INSERT INTO Account VALUES (10, 1234.5, 1, 1, 0, 'Wallet', 'first line' || char(13, 10) || 'second'),"
              "  (11, -20.125, 3, 0, 1, ") +
-         kBank +
+         fixture::kBankSql +
          ", NULL);"
          "INSERT INTO Category1 VALUES (5, 'Food'), (6, 'Rent');"
          "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, FADD, NOTES, CATEGORY1_ID, DATE) "
@@ -40,14 +46,13 @@ std::string Rows() {
          "  (3, 10, 10, 3, 1, NULL, 'three', NULL, NULL);";
 }
 
-QString Cell(TKADaoDBGrid* grid, int row, const std::string& field, int role = Qt::DisplayRole) {
-  const int column = grid->horizontalHeader()->logicalIndex(grid->ColumnIndex(field));
-  return grid->Model()->data(grid->Model()->index(row, column), role).toString();
-}
-
 QVariant CellValue(TKADaoDBGrid* grid, int row, const std::string& field, int role) {
   const int column = grid->horizontalHeader()->logicalIndex(grid->ColumnIndex(field));
   return grid->Model()->data(grid->Model()->index(row, column), role);
+}
+
+QString Cell(TKADaoDBGrid* grid, int row, const std::string& field, int role = Qt::DisplayRole) {
+  return CellValue(grid, row, field, role).toString();
 }
 
 class GridTest : public AppTest {};
@@ -56,31 +61,50 @@ TEST_F(GridTest, CellsShowLookupsChecksAndFormattedValues) {
   MakeStore(Rows());
   Start();
   TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
-  ASSERT_EQ(accounts->Model()->rowCount(), 2);
-  EXPECT_EQ(Cell(accounts, 0, "NAME"), "Wallet");
-  EXPECT_EQ(Cell(accounts, 1, "NAME"), kBankText);
-  EXPECT_EQ(Cell(accounts, 0, "AMOUNT"), "1234.5");
-  EXPECT_EQ(Cell(accounts, 1, "AMOUNT"), "-20.125");
-  EXPECT_EQ(Cell(accounts, 0, "CurrencyName"), "USD");
-  EXPECT_EQ(Cell(accounts, 1, "CurrencyName"), "Roublesx") << "currency names are cut to 8 characters";
-  EXPECT_EQ(CellValue(accounts, 0, "FTOTAL", Qt::CheckStateRole).toInt(), Qt::Unchecked);
-  EXPECT_EQ(CellValue(accounts, 1, "FTOTAL", Qt::CheckStateRole).toInt(), Qt::Checked);
-  EXPECT_FALSE(CellValue(accounts, 1, "FTOTAL", Qt::DisplayRole).isValid()) << "a check box, no text";
-  EXPECT_FALSE(CellValue(accounts, 1, "NAME", Qt::CheckStateRole).isValid());
-
   TKADaoDBGrid* transactions = Form().Controls().TransactionsKADaoDBGrid;
+  ASSERT_EQ(accounts->Model()->rowCount(), 2);
   ASSERT_EQ(transactions->Model()->rowCount(), 3);
-  EXPECT_EQ(Cell(transactions, 0, "AccountToName"), "Wallet");
-  EXPECT_EQ(Cell(transactions, 0, "AccountFromName"), kBankText);
-  EXPECT_EQ(Cell(transactions, 1, "CurrencyName"), "Roublesx");
-  EXPECT_EQ(Cell(transactions, 0, "Category1Name"), "Rent");
-  EXPECT_EQ(Cell(transactions, 1, "Category1Name"), "") << "no category 99";
-  EXPECT_EQ(Cell(transactions, 2, "Category1Name"), "");
-  EXPECT_EQ(Cell(transactions, 1, "AMOUNT"), "2") << "#########0.###";
-  EXPECT_EQ(CellValue(transactions, 2, "FADD", Qt::CheckStateRole).toInt(), Qt::Unchecked) << "empty reads false";
-  EXPECT_EQ(CellValue(transactions, 0, "FADD", Qt::CheckStateRole).toInt(), Qt::Checked);
+  // Each column's texts from the top row down.
+  const struct {
+    TKADaoDBGrid* grid;
+    const char* field;
+    std::vector<QString> texts;
+    const char* why;
+  } columns[] = {
+      {accounts, "NAME", {"Wallet", kBankText}, ""},
+      {accounts, "AMOUNT", {"1234.5", "-20.125"}, ""},
+      {accounts, "CurrencyName", {"USD", "Roublesx"}, "currency names are cut to 8 characters"},
+      {transactions, "AccountToName", {"Wallet", kBankText, "Wallet"}, ""},
+      {transactions, "AccountFromName", {kBankText, "Wallet", "Wallet"}, ""},
+      {transactions, "CurrencyName", {"USD", "Roublesx", "USD"}, ""},
+      {transactions, "Category1Name", {"Rent", "", ""}, "no category 99, none"},
+      {transactions, "AMOUNT", {"1.5", "2", "3"}, "#########0.###"},
+  };
+  for (const auto& c : columns)
+    for (std::size_t row = 0; row < c.texts.size(); ++row)
+      EXPECT_EQ(Cell(c.grid, static_cast<int>(row), c.field), c.texts[row])
+          << c.grid->objectName().toStdString() << " " << c.field << "@" << row << " " << c.why;
   EXPECT_EQ(Cell(transactions, 2, "DATE"), "");
   EXPECT_FALSE(Cell(transactions, 0, "DATE").isEmpty());
+  const struct {
+    TKADaoDBGrid* grid;
+    int row;
+    const char* field;
+    int role;
+    QVariant value;  // invalid: the role shows nothing
+  } roles[] = {
+      {accounts, 0, "FTOTAL", Qt::CheckStateRole, int(Qt::Unchecked)},
+      {accounts, 1, "FTOTAL", Qt::CheckStateRole, int(Qt::Checked)},
+      {accounts, 1, "FTOTAL", Qt::DisplayRole, {}},  // a check box, no text
+      {accounts, 1, "NAME", Qt::CheckStateRole, {}},
+      {transactions, 2, "FADD", Qt::CheckStateRole, int(Qt::Unchecked)},  // empty reads false
+      {transactions, 0, "FADD", Qt::CheckStateRole, int(Qt::Checked)},
+  };
+  for (const auto& c : roles) {
+    const QVariant v = CellValue(c.grid, c.row, c.field, c.role);
+    EXPECT_EQ(v.isValid(), c.value.isValid()) << c.field << "@" << c.row << " role " << c.role;
+    if (c.value.isValid()) EXPECT_EQ(v.toInt(), c.value.toInt()) << c.field << "@" << c.row << " role " << c.role;
+  }
 
   // Read-only: no cell can be edited or checked by the user.
   for (TKADaoDBGrid* grid : {accounts, transactions}) {
@@ -298,7 +322,7 @@ TEST_F(GridTest, AnEmptyFilterTableGetsItsRowFromTheFirstChange) {
 }
 
 TEST_F(GridTest, CustomNamesLabelTheCategoryControlsAndTheirGridShowsItsFields) {
-  MakeStore(std::string("INSERT INTO CustomNames VALUES ('Kind'), (") + kBank + ");");
+  MakeStore(std::string("INSERT INTO CustomNames VALUES ('Kind'), (") + fixture::kBankSql + ");");
   Start();
   TMainForm& f = Form();
   EXPECT_EQ(f.Controls().Category1DBCheckBox->text(), "Kind:");
@@ -351,6 +375,85 @@ TEST_F(GridTest, HintsShowOnlyWhileTheHintSwitchIsOn) {
     w->removeEventFilter(&counter);
   }
   QToolTip::hideText();
+}
+
+// The grids' file commands keep what they need in the window: Ctrl+S opens where the user
+// last saved (home at first), Ctrl+T's files are private and go when the program closes.
+TEST_F(GridTest, TheSaveDialogOpensAtHomeThenWhereTheLastSaveWent) {
+  MakeStore(Rows());
+  Start();
+  const auto canonical = [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).canonicalFilePath(); };
+  const std::string home = home_->path();
+  const std::string exports = home_->makeDir("exports");
+  const std::string gone = home_->makeDir("gone");
+  std::string answer;  // the file chosen; empty: cancelled
+  QString opened;
+  dialogs_.fileDialog = [&](QFileDialog& d) {
+    opened = d.directory().canonicalPath();
+    if (answer.empty()) return false;
+    d.selectFile(QString::fromStdString(answer));
+    return true;
+  };
+  TKADaoDBGrid* currencies = Form().Controls().CurrenciesKADaoDBGrid;
+  TKADaoDBGrid* accounts = Form().Controls().AccountsKADaoDBGrid;
+  const struct {
+    TKADaoDBGrid* grid;
+    std::string answer;
+    std::string opens;
+    bool removeGone = false;
+  } steps[] = {
+      {currencies, home_->file("missing/c.csv"), home},  // a failed save leaves no folder to return to
+      {currencies, exports + "/c.csv", home},
+      {accounts, "", exports},                             // another grid of the window; cancelled
+      {accounts, gone + "/a.txt", exports},
+      {currencies, "", gone, true},                        // the folder is removed after this step
+      {currencies, "", home},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.answer + " from " + step.opens);
+    answer = step.answer;
+    QTest::keyClick(step.grid, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(opened, canonical(step.opens));
+    if (step.removeGone) QDir(QString::fromStdString(gone)).removeRecursively();
+  }
+  EXPECT_EQ(Errors().size(), 1u) << "the save into a missing folder";
+  EXPECT_TRUE(FileExists(exports + "/c.csv"));
+}
+
+TEST_F(GridTest, MailedFilesArePrivateAndGoWhenTheProgramCloses) {
+  MakeStore(Rows());
+  Start();
+  TKADaoDBGrid* grid = Form().Controls().CurrenciesKADaoDBGrid;
+  for (bool mailProgram : {true, true, false}) {
+    dialogs_.mailResult = mailProgram;
+    QTest::keyClick(grid, Qt::Key_T, Qt::ControlModifier);
+  }
+  EXPECT_EQ(Errors().size(), 1u) << "no mail program";
+  std::vector<std::string> files;
+  for (const DialogCall& call : dialogs_.calls)
+    if (call.kind == DialogCall::Mail) files.push_back(call.text);
+  ASSERT_EQ(files.size(), 3u);
+  const QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    // Still there after the hand-over: the mail program reads it later.
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QFileInfo folder(QFileInfo(QString::fromStdString(file)).absolutePath());
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.absoluteFilePath()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(QFileInfo(folder.absolutePath()).canonicalFilePath(), temp);
+    EXPECT_EQ(std::count(files.begin(), files.end(), file), 1) << "a folder of its own each time";
+  }
+  Stop();
+  for (const std::string& file : files) {
+    EXPECT_FALSE(FileExists(file)) << file;
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(file)).absolutePath())) << file;
+  }
 }
 
 }  // namespace

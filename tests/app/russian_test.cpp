@@ -20,6 +20,7 @@
 #include "app/navigator.h"
 #include "app/radiogroup.h"
 #include "app_fixture.h"
+#include "stored_settings.h"
 
 namespace quillet::app::testing {
 namespace {
@@ -191,20 +192,7 @@ TEST_F(RussianTest, TheTextsAreCyrillicUnderTheCLocale) {
 TEST_F(RussianTest, AStoredLayoutShowsItsStoredTitlesAndTheDefaultTheRussianOnes) {
   ColumnLayout stored;
   for (const char* field : {"DATE", "AMOUNT", "NOTES"}) stored.push_back({field, std::string("Stored ") + field, 70, true});
-  SettingsKey::Values v;
-  v[setting::kExchangeType] = Dword(1);
-  v[setting::kCurrentUserID] = Dword(0);
-  v[setting::kImportPath] = Sz("");
-  v[setting::kExportPath] = Sz("");
-  v[setting::kShowAllTables] = Dword(0);
-  v[setting::kShowHints] = Dword(1);
-  v[setting::kShowFilteredColumns] = Dword(0);
-  v[setting::kAllowFloating] = Dword(0);
-  v[setting::kConfirmations] = Dword(1);
-  v[setting::kImportAtStartup] = Dword(0);
-  v[setting::kActivePage] = Dword(2);
-  v[setting::kTransactionColumns] = Binary(EncodeColumnLayout(stored));
-  WriteSettings(v);
+  WriteSettings(StoredSettings{.activePage = 2, .transactionColumns = stored}.values());
   Start();
   TMainForm& f = Form();
   EXPECT_EQ(f.Controls().TransactionsKADaoDBGrid->Columns(), stored);

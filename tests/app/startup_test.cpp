@@ -15,6 +15,7 @@
 #include "app/radiogroup.h"
 #include "app_fixture.h"
 #include "palmdesktop_fixture.h"
+#include "stored_settings.h"
 #include "store/database.h"
 
 namespace quillet::app::testing {
@@ -94,20 +95,19 @@ ColumnLayout ChangedLayout() {
 // Every value stored, each unlike its default (Importatstartup1 excepted: stored on, it
 // would run the import at start).
 SettingsKey::Values FullValues() {
-  SettingsKey::Values v;
-  v[s::kExchangeType] = Dword(0);
-  v[s::kCurrentUserID] = Dword(0x1234);
-  v[s::kImportPath] = Sz("/in/path");
-  v[s::kExportPath] = Sz("/out/path");
-  v[s::kShowAllTables] = Dword(1);
-  v[s::kShowHints] = Dword(0);
-  v[s::kShowFilteredColumns] = Dword(1);
-  v[s::kAllowFloating] = Dword(1);
-  v[s::kConfirmations] = Dword(0);
-  v[s::kImportAtStartup] = Dword(0);
-  v[s::kActivePage] = Dword(3);
-  v[s::kTransactionColumns] = Binary(EncodeColumnLayout(ChangedLayout()));
-  return v;
+  return StoredSettings{.exchangeType = 0,
+                        .currentUserId = 0x1234,
+                        .importPath = "/in/path",
+                        .exportPath = "/out/path",
+                        .showAllTables = true,
+                        .showHints = false,
+                        .showFilteredColumns = true,
+                        .allowFloating = true,
+                        .confirmations = false,
+                        .importAtStartup = false,
+                        .activePage = 3,
+                        .transactionColumns = ChangedLayout()}
+      .values();
 }
 
 // For each of the twelve values in order: does the window show the value of FullValues()?
@@ -428,19 +428,22 @@ TEST_F(StartupTest, HiddenPagesKeepTheirIndexes) {
   Stop();
 }
 
+// What the engine says when a store at this path is opened; empty when it opens.
+std::string EngineRefusal(const std::string& path) {
+  TKADaoDatabase probe;
+  probe.Database = path;
+  try {
+    probe.SetActive(true);
+  } catch (const StoreError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 TEST_F(StartupTest, AStoreThatIsNotADatabaseShowsTheEnginesMessageAndStaysUntouched) {
   const std::string garbage = "This is a text file where the store should be.\n" + std::string(4000, '#');
   WriteFileBytes(StorePath(), garbage);
-  std::string engineText;
-  {
-    TKADaoDatabase probe;
-    probe.Database = StorePath();
-    try {
-      probe.SetActive(true);
-    } catch (const StoreError& e) {
-      engineText = e.what();
-    }
-  }
+  const std::string engineText = EngineRefusal(StorePath());
   ASSERT_FALSE(engineText.empty());
   ASSERT_EQ(ReadFileBytes(StorePath()), garbage);
 
@@ -464,16 +467,7 @@ TEST_F(StartupTest, AStoreLockedByAnotherOpenShowsTheEnginesMessageAndStaysUntou
   holder.Database = StorePath();
   holder.SetActive(true);
   const std::string before = ReadFileBytes(StorePath());
-  std::string engineText;
-  {
-    TKADaoDatabase probe;
-    probe.Database = StorePath();
-    try {
-      probe.SetActive(true);
-    } catch (const StoreError& e) {
-      engineText = e.what();
-    }
-  }
+  const std::string engineText = EngineRefusal(StorePath());
   ASSERT_FALSE(engineText.empty());
 
   Start();

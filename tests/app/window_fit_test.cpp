@@ -60,7 +60,9 @@ TEST_F(WindowFitTest, ALookupListCutInTheBoxShowsTheWholeNameOpenAndInItsTooltip
   EXPECT_EQ(box->itemData(item, Qt::ToolTipRole).toString().toStdString(), longName);
   const int needed = box->fontMetrics().horizontalAdvance(QString::fromStdString(longName));
   EXPECT_LT(box->width(), needed) << "the box itself may cut the name";
-  EXPECT_GE(box->view()->minimumWidth(), needed) << "the open list shows it whole";
+  box->showPopup();
+  EXPECT_GE(box->view()->width(), needed) << "the open list shows it whole";
+  box->hidePopup();
 }
 
 TEST_F(WindowFitTest, ALongStatusTextEndsInAnEllipsisAndShowsWholeInItsTooltip) {

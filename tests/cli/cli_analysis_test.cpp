@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
 
@@ -38,9 +38,8 @@ fixture::TransactionRow tx(std::int32_t id, std::int32_t accTo, float amount, st
   return t;
 }
 
-class CliAnalysisTest : public ::testing::Test {
+class CliAnalysisTest : public testing::CliHomeTest {
  protected:
-  fixture::TempDir home;
   std::string store = home.file("Quillet.mdb");
 
   void SetUp() override {
@@ -55,10 +54,7 @@ class CliAnalysisTest : public ::testing::Test {
     d.transactions[2].ownRate = 0.5f;
     d.transactions[2].ownCurrency = 1;
     d.transactions[2].category1Id = 5;
-    const std::string folder = home.makeDir("handheld");
-    fixture::writeHandheldFolder(folder, d);
-    const Result r = run({"import", folder, "--db", store});
-    ASSERT_EQ(r.exit, 0) << r.err;
+    importInto(store, d);
   }
 
   void sql(const std::string& statement) {
@@ -68,18 +64,8 @@ class CliAnalysisTest : public ::testing::Test {
     sqlite3_close(db);
   }
 
-  Result run(const std::vector<std::string>& args) { return testing::runCli(args, testing::CliRun(home.path())); }
-
   // Runs a read-only command and checks that the store kept every byte.
-  Result runReadOnly(std::vector<std::string> args) {
-    args.push_back("--db");
-    args.push_back(store);
-    const fixture::Bytes before = fixture::readFileBytes(store);
-    Result r = run(args);
-    EXPECT_EQ(fixture::readFileBytes(store), before) << "store changed by " << args[0];
-    EXPECT_FALSE(fs::exists(store + "-journal"));
-    return r;
-  }
+  Result runReadOnly(std::vector<std::string> args) { return CliHomeTest::runReadOnly(std::move(args), store); }
 };
 
 TEST_F(CliAnalysisTest, TotalWithFilterOptions) {
@@ -216,9 +202,7 @@ TEST_F(CliAnalysisTest, TheReportReplacesALinkKeepsTheOldFileOnAFailedWriteAndRe
   EXPECT_EQ(readText(target), "keep");
 
   // A full disk: the files of the command may not grow past 64 bytes.
-  testing::CliRun full(home.path());
-  full.fileLimit = 64;
-  r = testing::runCli({"report", target, "--db", store}, full);
+  r = run({"report", target, "--db", store}, 64);
   EXPECT_EQ(r.exit, 1);
   EXPECT_EQ(r.err.rfind("Error! Can't export report.\n", 0), 0u) << r.err;
   EXPECT_EQ(r.out.find("succesfully exported"), std::string::npos) << r.out;
@@ -254,10 +238,9 @@ TEST_F(CliAnalysisTest, BadValuesExitTwoNamingTheOption) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
     const Result r = runReadOnly(c.args);
-    EXPECT_EQ(r.exit, 2);
+    EXPECT_TRUE(testing::IsUsageError(r, c.named));
     const std::string first = r.err.substr(0, r.err.find('\n'));
     EXPECT_NE(first.find(c.named), std::string::npos) << first;
-    EXPECT_EQ(r.out, "");
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/temp_store.h"
 
 namespace quillet {
@@ -42,11 +42,8 @@ std::vector<std::string> split(const std::string& text) {
   return out;
 }
 
-class CliDocsTest : public ::testing::Test {
+class CliDocsTest : public testing::CliHomeTest {
  protected:
-  fixture::TempDir home;
-
-  Result run(const std::vector<std::string>& args) { return testing::runCli(args, testing::CliRun(home.path())); }
 
   // The words bash completes for the command line (the last word is the one being typed),
   // in the home folder, sorted.

@@ -9,7 +9,7 @@
 #include "exchange/registry.h"
 #include "exchange/transfer.h"
 #include "tests/exchange/recording_ui.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
 #include "text/codepage.h"
@@ -40,18 +40,10 @@ std::vector<std::vector<fixture::Bytes>> recordsOf(const std::string& folder) {
   return tables;
 }
 
-class CliExchangeTest : public ::testing::Test {
+class CliExchangeTest : public testing::CliHomeTest {
  protected:
-  fixture::TempDir home;
-
-  CliExchangeTest() { fs::create_directories(home.file("tmp")); }
-
   std::string palm() const { return home.file("palm"); }
   std::string db() const { return home.file("store.mdb"); }
-
-  Result run(const std::vector<std::string>& args) {
-    return testing::runCli(args, testing::CliRun(home.path(), home.file("tmp")));
-  }
 
   // The stand-in with the chosen libraries and users, and the sync software's key on it.
   void installSyncSoftware(const std::string& users, bool userData = true, bool installAide = true) {
@@ -89,10 +81,7 @@ TEST_F(CliExchangeTest, UserArgumentsThatCannotBeUsedExitTwoAndTouchNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : ""));
-    const Result r = run(c.args);
-    EXPECT_EQ(r.exit, 2);
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(testing::IsUsageError(run(c.args), c.says));
   }
   EXPECT_FALSE(fs::exists(home.file("x")));
   EXPECT_FALSE(fs::exists(home.file("data")));
@@ -120,7 +109,9 @@ TEST_F(CliExchangeTest, WithoutTheSyncSoftwareUserCommandsExitTwo) {
       const Result r = run({command, "--user", "000000FF", "--db", db()});
       EXPECT_EQ(r.exit, finds ? 0 : 2) << r.err;
       EXPECT_EQ(r.err.find("no sync software") != std::string::npos, !finds) << r.err;
-      if (!finds) EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
+      if (!finds) {
+        EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
+      }
       EXPECT_EQ(fs::exists(db()), finds);
     }
   }

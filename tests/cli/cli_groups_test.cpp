@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
 
@@ -18,9 +18,8 @@ const std::string kBank = "\xC1\xE0\xED\xEA";               // "Банк", handh
 const std::string kBankUtf8 = "\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA";  // and in UTF-8
 const std::string kNone = "\xE2\x80\x94";                   // "—"
 
-class CliGroupsTest : public ::testing::Test {
+class CliGroupsTest : public testing::CliHomeTest {
  protected:
-  fixture::TempDir home;
   std::string store = home.file("Quillet.mdb");
 
   static fixture::TransactionRow tx(std::int32_t id, std::int32_t accTo, float amount, std::int32_t currency,
@@ -34,12 +33,7 @@ class CliGroupsTest : public ::testing::Test {
     return t;
   }
 
-  void SetUp() override {
-    const std::string folder = home.makeDir("handheld");
-    fixture::writeHandheldFolder(folder, data());
-    const Result r = run({"import", folder, "--db", store});
-    ASSERT_EQ(r.exit, 0) << r.err;
-  }
+  void SetUp() override { importInto(store, data()); }
 
   // 1: Wallet, 100 USD, 15 Aug 00:00      2: Wallet, 50 EUR (rate 2), 15 Aug 10:00
   // 3: Bank, 10 EUR at own rate 0.5, Food, 14 Aug    4: account 12 (none), from Wallet, 7 USD,
@@ -59,24 +53,44 @@ class CliGroupsTest : public ::testing::Test {
     return d;
   }
 
-  Result run(const std::vector<std::string>& args) { return testing::runCli(args, testing::CliRun(home.path())); }
-
+  // total with these arguments, which leaves the store byte for byte.
   Result totalBy(std::vector<std::string> args) {
     args.insert(args.begin(), "total");
-    args.push_back("--db");
-    args.push_back(store);
-    const fixture::Bytes before = fixture::readFileBytes(store);
-    Result r = run(args);
-    EXPECT_EQ(fixture::readFileBytes(store), before) << "store changed";
-    return r;
+    return runReadOnly(std::move(args), store);
+  }
+
+  struct Printed {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  // Each total prints its lines and nothing on the error output.
+  void expectTotals(const std::vector<Printed>& cases) {
+    for (const Printed& c : cases) {
+      SCOPED_TRACE(c.args[1] + " " + c.args.back());
+      const Result r = totalBy(c.args);
+      EXPECT_EQ(r.exit, 0) << r.err;
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, "");
+    }
+  }
+
+  struct Refused {
+    std::vector<std::string> args;
+    const char* why;
+  };
+  // Each command, the store given first (a trailing option has no value), is a usage error.
+  void expectRefusals(const std::vector<Refused>& cases) {
+    for (const Refused& c : cases) {
+      SCOPED_TRACE(c.why);
+      std::vector<std::string> args = {c.args[0], "--db", store};
+      args.insert(args.end(), c.args.begin() + 1, c.args.end());
+      EXPECT_TRUE(testing::IsUsageError(run(args), c.why));
+    }
   }
 };
 
 TEST_F(CliGroupsTest, EveryGroupingPrintsItsGroupsThenTheTotal) {
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-  } cases[] = {
+  expectTotals({
       // 23:59:59 on 31 July stays in July; months ascending whatever their amounts.
       {{"--by", "month", "--total-currency", "1"}, "2002-07\t7.00\n2002-08\t205.00\n212.00 USD\n"},
       {{"--by", "category1", "--total-currency", "1"}, kNone + "\t207.00\nFood\t5.00\n212.00 USD\n"},
@@ -91,36 +105,16 @@ TEST_F(CliGroupsTest, EveryGroupingPrintsItsGroupsThenTheTotal) {
       // The filter options narrow the groups as they narrow the total.
       {{"--account-to", "10", "--by", "month", "--total-currency", "1"}, "2002-08\t200.00\n200.00 USD\n"},
       {{"--by", "month", "--total-currency", "1", "--account-to", "99"}, "0.00 USD\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[1] + " " + c.args.back());
-    const Result r = totalBy(c.args);
-    EXPECT_EQ(r.exit, 0) << r.err;
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
+  });
 }
 
 TEST_F(CliGroupsTest, BadGroupingsAreUsageErrors) {
-  const struct {
-    std::vector<std::string> args;
-    const char* why;
-  } cases[] = {
+  expectRefusals({
       {{"total", "--by"}, "--by needs a grouping"},
       {{"total", "--by", "week"}, "bad value for --by: 'week'"},
       {{"total", "--by", "Month"}, "bad value for --by: 'Month'"},
       {{"report", "r.txt", "--by", "month"}, "unknown option '--by' for report"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    // The store first: a trailing --by has no value.
-    std::vector<std::string> args = {c.args[0], "--db", store};
-    args.insert(args.end(), c.args.begin() + 1, c.args.end());
-    const Result r = run(args);
-    EXPECT_EQ(r.exit, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
-  }
+  });
 }
 
 // Income, expense and transfers (analysis::FlowOf), worked by hand:
@@ -157,10 +151,7 @@ class CliSplitTest : public CliGroupsTest {
 };
 
 TEST_F(CliSplitTest, IncomeExpenseNetPerGroupThenTheirTotalsThenThePanelTotal) {
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-  } cases[] = {
+  expectTotals({
       // February has no transaction and still has its line.
       {{"--by", "month", "--split", "--total-currency", "1"},
        "2024-01\t1000.00\t60.00\t940.00\n2024-02\t0.00\t0.00\t0.00\n2024-03\t0.00\t15.00\t-15.00\n"
@@ -176,35 +167,16 @@ TEST_F(CliSplitTest, IncomeExpenseNetPerGroupThenTheirTotalsThenThePanelTotal) {
       {{"--by", "account-from", "--split", "--total-currency", "1", "--account-from", "10"},
        "Wallet\t0.00\t75.00\t-75.00\ntotal\t0.00\t75.00\t-75.00\n125.00 USD\n"},
       {{"--by", "month", "--split", "--total-currency", "1", "--account-to", "12"}, "total\t0.00\t0.00\t0.00\n0.00 USD\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[1] + " " + c.args.back());
-    const Result r = totalBy(c.args);
-    EXPECT_EQ(r.exit, 0) << r.err;
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
+  });
   // Without --split the lines stay as scripts read them.
   EXPECT_EQ(totalBy({"--by", "month", "--total-currency", "1"}).out, "2024-01\t1060.00\n2024-03\t265.00\n1325.00 USD\n");
 }
 
 TEST_F(CliSplitTest, SplitNeedsAGroupingAndBelongsToTotal) {
-  const struct {
-    std::vector<std::string> args;
-    const char* why;
-  } cases[] = {
+  expectRefusals({
       {{"total", "--split"}, "--split needs --by GROUPING"},
       {{"report", "r.txt", "--split"}, "unknown option '--split' for report"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    std::vector<std::string> args = {c.args[0], "--db", store};
-    args.insert(args.end(), c.args.begin() + 1, c.args.end());
-    const Result r = run(args);
-    EXPECT_EQ(r.exit, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
-  }
+  });
 }
 
 }  // namespace

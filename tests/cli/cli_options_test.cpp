@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
 
@@ -17,12 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Result = testing::CliResult;
 
-class CliOptionsTest : public ::testing::Test {
+class CliOptionsTest : public testing::CliHomeTest {
  protected:
-  fixture::TempDir home;
-
-  Result run(const std::vector<std::string>& args) { return testing::runCli(args, testing::CliRun(home.path())); }
-
   // The command names listed under "Commands:" in the whole usage.
   std::vector<std::string> commandNames() {
     const Result r = run({"--help"});
@@ -115,8 +111,7 @@ TEST_F(CliOptionsTest, TheParsersRefusalsExitTwoSayingWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
     const Result r = run(c.args);
-    EXPECT_EQ(r.exit, 2);
-    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(testing::IsUsageError(r, c.says));
     EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nUsage: quillet-cli "), std::string::npos);
   }

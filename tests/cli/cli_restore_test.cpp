@@ -5,7 +5,7 @@
 
 #include "store/database.h"
 #include "store/datamodule.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/exchange/recording_ui.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
@@ -16,16 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using Result = testing::CliResult;
 
-class CliRestoreTest : public ::testing::Test {
+class CliRestoreTest : public testing::CliHomeTest {
  protected:
-  fixture::TempDir home;
-
-  CliRestoreTest() { fs::create_directories(home.file("tmp")); }
-
   std::string store() const { return home.file("s.mdb"); }
-  Result run(const std::vector<std::string>& args) {
-    return testing::runCli(args, testing::CliRun(home.path(), home.file("tmp")));
-  }
   std::string folderWith(const std::string& name, std::size_t transactions) {
     fixture::HandheldData d = exchange::testing::richData();
     d.transactions.resize(std::min(transactions, d.transactions.size()));

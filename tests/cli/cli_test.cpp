@@ -7,7 +7,7 @@
 
 #include "tests/cli/json_value.h"
 #include "tests/exchange/recording_ui.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "store/database.h"
 #include "tests/support/temp_store.h"
@@ -55,28 +55,11 @@ bool validUtf8(std::string_view s) {
 
 // Each test gets its own home: the default store, the configuration and the temporary
 // folder all lie below it.
-class CliTest : public ::testing::Test {
+class CliTest : public testing::CliHomeTest {
  protected:
-  fixture::TempDir home;
   fixture::HandheldData data = richData();
 
-  CliTest() { fs::create_directories(tmpDir()); }
-
-  std::string tmpDir() const { return home.file("tmp"); }
   std::string defaultStore() const { return home.file("data/KorvellInc/QuilletDesktop/Quillet.mdb"); }
-
-  // fileLimit: how far the program's files may grow (a full disk).
-  Result run(const std::vector<std::string>& args, rlim_t fileLimit = RLIM_INFINITY) {
-    testing::CliRun how(home.path(), tmpDir());
-    how.fileLimit = fileLimit;
-    return testing::runCli(args, how);
-  }
-
-  std::string handheldFolder(const fixture::HandheldData& d) {
-    const std::string dir = home.makeDir("handheld");
-    fixture::writeHandheldFolder(dir, d);
-    return dir;
-  }
 };
 
 // An import's lines, ending with where the store as it was before is kept.

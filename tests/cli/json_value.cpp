@@ -33,53 +33,44 @@ class Parser {
     pos_ += word.size();
   }
 
+  // The members of an object or array after its opening bracket, each read by `member`, up to
+  // the closing one; commas between them.
+  template <typename Member>
+  void members(char close, Member member) {
+    ++pos_;
+    space();
+    if (peek() == close) {
+      ++pos_;
+      return;
+    }
+    for (;;) {
+      member();
+      space();
+      if (peek() != ',') break;
+      ++pos_;
+    }
+    expect(close);
+  }
+
   JsonValue value() {
     space();
     JsonValue v;
     switch (peek()) {
-      case '{': {
+      case '{':
         v.type = JsonValue::Type::Object;
-        ++pos_;
-        space();
-        if (peek() == '}') {
-          ++pos_;
-          return v;
-        }
-        for (;;) {
+        members('}', [&] {
           space();
           std::string key = string();
           space();
           expect(':');
           if (v.object.count(key)) fail("duplicate key " + key);
           v.object.emplace(key, value());
-          space();
-          if (peek() == ',') {
-            ++pos_;
-            continue;
-          }
-          expect('}');
-          return v;
-        }
-      }
-      case '[': {
+        });
+        return v;
+      case '[':
         v.type = JsonValue::Type::Array;
-        ++pos_;
-        space();
-        if (peek() == ']') {
-          ++pos_;
-          return v;
-        }
-        for (;;) {
-          v.array.push_back(value());
-          space();
-          if (peek() == ',') {
-            ++pos_;
-            continue;
-          }
-          expect(']');
-          return v;
-        }
-      }
+        members(']', [&] { v.array.push_back(value()); });
+        return v;
       case '"':
         v.type = JsonValue::Type::String;
         v.string = string();

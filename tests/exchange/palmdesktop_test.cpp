@@ -308,18 +308,27 @@ class AutomaticExportTest : public ::testing::Test {
  protected:
   fixture::TempStore store;
   std::string root() const { return store.dir.file("palm"); }
+
+  // The export to Ann, the one user of the stand-in, with TMPDIR at tmp; the failed tables.
+  int exportToAnn(const std::string& tmp, RecordingUi& ui) {
+    ScopedEnv env("TMPDIR", tmp);
+    installStandIn(root(), "00000001\tAnn\tann\n");
+    PalmDesktop palm;
+    palm.Load(root(), "");
+    return exportToInstallService(store.dm(), palm, "Ann", ui);
+  }
+  // The export ends as every export does: its last status and one beep.
+  static void expectTheEnd(const RecordingUi& ui) {
+    EXPECT_EQ(ui.texts(Kind::Status).back(), "Data exporting is finished, syncronize now to update handhelds data");
+    EXPECT_EQ(ui.count(Kind::Beep), 1);
+  }
 };
 
 TEST_F(AutomaticExportTest, TenFilesAreHandedOverInTableOrderAndNothingIsLeft) {
-  ScopedEnv tmp("TMPDIR", store.dir.makeDir("tmp"));
-  installStandIn(root(), "00000001\tAnn\tann\n");
-  PalmDesktop palm;
-  palm.Load(root(), "");
   RecordingUi ui;
-  EXPECT_EQ(exportToInstallService(store.dm(), palm, "Ann", ui), 0);
+  EXPECT_EQ(exportToAnn(store.dir.makeDir("tmp"), ui), 0);
   EXPECT_TRUE(ui.texts(Kind::Error).empty());
-  EXPECT_EQ(ui.texts(Kind::Status).back(), "Data exporting is finished, syncronize now to update handhelds data");
-  EXPECT_EQ(ui.count(Kind::Beep), 1);
+  expectTheEnd(ui);
   std::istringstream log(readText(root() + "/install.log"));
   int i = 0;
   for (std::string line; std::getline(log, line); ++i) {
@@ -333,18 +342,13 @@ TEST_F(AutomaticExportTest, TenFilesAreHandedOverInTableOrderAndNothingIsLeft) {
 }
 
 TEST_F(AutomaticExportTest, WithoutAPrivateFolderEveryTableReportsItsErrorAndNothingIsWritten) {
-  ScopedEnv tmp("TMPDIR", store.dir.file("no such folder"));
-  installStandIn(root(), "00000001\tAnn\tann\n");
-  PalmDesktop palm;
-  palm.Load(root(), "");
   RecordingUi ui;
-  EXPECT_EQ(exportToInstallService(store.dm(), palm, "Ann", ui), 10);
+  EXPECT_EQ(exportToAnn(store.dir.file("no such folder"), ui), 10);
   std::vector<std::string> withReason;
   for (const std::string& e : kExportError)
     withReason.push_back(e + "\nno private temporary folder can be made for the files");
   EXPECT_EQ(ui.texts(Kind::Error), withReason);
-  EXPECT_EQ(ui.texts(Kind::Status).back(), "Data exporting is finished, syncronize now to update handhelds data");
-  EXPECT_EQ(ui.count(Kind::Beep), 1);
+  expectTheEnd(ui);
   EXPECT_FALSE(fs::exists(root() + "/install.log"));
   EXPECT_FALSE(fs::exists(store.dir.file("no such folder")));
 }

@@ -44,22 +44,19 @@ class RecordingUi : public ExchangeUi {
   std::vector<Event> events;
 };
 
-inline const std::vector<std::string> kImportStatus = {
-    "Importing category 1...", "Importing category 2...", "Importing category 3...", "Importing category 4...",
-    "Importing currencies...", "Importing BalanceType...", "Importing RemindType...", "Importing CustomNames...",
-    "Importing accounts...",   "Importing transactions..."};
-inline const std::vector<std::string> kImportError = {
-    "Can't import category 1", "Can't import category 2", "Can't import category 3", "Can't import category 4",
-    "Can't import currencies", "Can't import BalanceType", "Can't import RemindType", "Can't import CustomNames",
-    "Can't import accounts",   "Can't import transactions"};
-inline const std::vector<std::string> kExportStatus = {
-    "Exporting category 1...", "Exporting category 2...", "Exporting category 3...", "Exporting category 4...",
-    "Exporting currencies...", "Exporting BalanceType...", "Exporting RemindType...", "Exporting CustomNames...",
-    "Exporting accounts...",   "Exporting transactions..."};
-inline const std::vector<std::string> kExportError = {
-    "Can't export category 1", "Can't export category 2", "Can't export category 3", "Can't export category 4",
-    "Can't export currencies", "Can't export BalanceType", "Can't export RemindType", "Can't export CustomNames",
-    "Can't export accounts",   "Can't export transactions"};
+// One English text for each of the ten tables in their order: `before`, the table's name
+// as the texts give it, `after`.
+inline std::vector<std::string> textPerTable(const std::string& before, const std::string& after) {
+  std::vector<std::string> texts;
+  for (const char* table : {"category 1", "category 2", "category 3", "category 4", "currencies", "BalanceType",
+                            "RemindType", "CustomNames", "accounts", "transactions"})
+    texts.push_back(before + table + after);
+  return texts;
+}
+inline const std::vector<std::string> kImportStatus = textPerTable("Importing ", "...");
+inline const std::vector<std::string> kImportError = textPerTable("Can't import ", "");
+inline const std::vector<std::string> kExportStatus = textPerTable("Exporting ", "...");
+inline const std::vector<std::string> kExportError = textPerTable("Can't export ", "");
 
 // The ten handheld file names, sorted as fixture::filesIn lists them.
 inline std::vector<std::string> handheldFileNames() {
@@ -89,39 +86,14 @@ inline fixture::HandheldData richData() {
   d.accounts = {{.id = 10, .amount = 100.5f, .currencyId = 1, .active = 1, .total = 2, .name = "Wallet",
                  .notes = "line one\r\nline two"},
                 {.id = 11, .amount = -3.25f, .currencyId = 2, .active = 0, .total = 0, .name = "Bank", .notes = ""}};
-  TransactionRow t1;
-  t1.id = 100;
-  t1.accToId = 10;
-  t1.accFromId = 11;
-  t1.amount = 12.5f;
-  t1.currencyId = 1;
-  t1.ownRate = std::nullopt;
-  t1.category1Id = 1;
-  t1.category2Id = 7;
-  t1.date = {30, 15, 14, 9, 8, 2002, 3};
-  t1.add = 2;
-  t1.cleared = 1;
-  t1.notes = "first\r\nsecond";
-  TransactionRow t2;
-  t2.id = 101;
-  t2.mirrorId = 100;
-  t2.accToId = 11;
-  t2.amount = 250.0f;
-  t2.currencyId = 2;
-  t2.ownRate = 0.5f;
-  t2.ownCurrency = 1;
-  t2.mirror = 1;
-  t2.remind = 1;
-  t2.receipt = 1;
-  t2.billable = 1;
-  t2.date = {0, 0, 0, 29, 2, 2000, 0};
-  t2.notes = "\xEF\xEE\xEA\xF3\xEF\xEA\xE0";
-  TransactionRow t3;
-  t3.id = 102;
-  t3.amount = 0.1f;
-  t3.currencyId = 3;
-  t3.date = {59, 59, 23, 31, 12, 9999, 0};
-  d.transactions = {t1, t2, t3};
+  d.transactions = {
+      {.id = 100, .accToId = 10, .accFromId = 11, .amount = 12.5f, .currencyId = 1, .ownRate = std::nullopt,
+       .category1Id = 1, .category2Id = 7, .date = {30, 15, 14, 9, 8, 2002, 3}, .add = 2, .cleared = 1,
+       .notes = "first\r\nsecond"},
+      {.id = 101, .mirrorId = 100, .accToId = 11, .amount = 250.0f, .currencyId = 2, .ownRate = 0.5f,
+       .date = {0, 0, 0, 29, 2, 2000, 0}, .ownCurrency = 1, .mirror = 1, .remind = 1, .receipt = 1, .billable = 1,
+       .notes = "\xEF\xEE\xEA\xF3\xEF\xEA\xE0"},
+      {.id = 102, .amount = 0.1f, .currencyId = 3, .date = {59, 59, 23, 31, 12, 9999, 0}}};
   return d;
 }
 

@@ -35,6 +35,11 @@ class AtomicFileTest : public ::testing::Test {
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
   }
+  // The file holds these bytes and has this mode.
+  void expectFile(const std::string& name, const std::string& bytes, mode_t mode) const {
+    EXPECT_EQ(read(at(name)), bytes) << name;
+    EXPECT_EQ(modeOf(at(name)), mode) << name;
+  }
   // Names in the folder, so that a temporary file left behind shows.
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -50,8 +55,7 @@ TEST_F(AtomicFileTest, NewFileGetsTheUmaskModeAndNoTemporaryStays) {
   const mode_t old = ::umask(027);
   WriteFileAtomically(at("a.pdb"), "new bytes");
   ::umask(old);
-  EXPECT_EQ(read(at("a.pdb")), "new bytes");
-  EXPECT_EQ(modeOf(at("a.pdb")), 0640u);
+  expectFile("a.pdb", "new bytes", 0640u);
   EXPECT_EQ(names(), std::vector<std::string>{"a.pdb"});
 }
 
@@ -59,11 +63,9 @@ TEST_F(AtomicFileTest, ReplacingKeepsTheOldModeUnlessOneIsGiven) {
   put(at("keep"), "old");
   ::chmod(at("keep").c_str(), 0604);
   WriteFileAtomically(at("keep"), "newer and longer");
-  EXPECT_EQ(read(at("keep")), "newer and longer");
-  EXPECT_EQ(modeOf(at("keep")), 0604u);
+  expectFile("keep", "newer and longer", 0604u);
   WriteFileAtomically(at("keep"), "", 0600);
-  EXPECT_EQ(read(at("keep")), "");
-  EXPECT_EQ(modeOf(at("keep")), 0600u);
+  expectFile("keep", "", 0600u);
   EXPECT_EQ(names(), std::vector<std::string>{"keep"});
 }
 

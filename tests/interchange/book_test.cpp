@@ -7,6 +7,7 @@
 
 #include "interchange/book.h"
 #include "interchange/convert.h"
+#include "interchange/formats.h"
 #include "store/datamodule.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
@@ -66,6 +67,38 @@ TEST_F(BookTest, ReadsOnlyTheRowsTheFilterSelects) {
   ASSERT_EQ(book.entries.size(), 1u);
   EXPECT_EQ(book.entries[0].id, 1);
   EXPECT_THROW(LoadBook(dm(), "NO_SUCH_COLUMN = 1"), StoreError);
+}
+
+TEST_F(BookTest, EachFormatReadsOnlyWhatItWritesAndWritesTheSame) {
+  // Every column set, in rows of each flow, one to and one from an account the table lacks.
+  dm().Database->exec(
+      "INSERT INTO Currency VALUES (2, 'US dollar', 90.0);"
+      "INSERT INTO Category2 VALUES (6, 'Family');"
+      "INSERT INTO Category3 VALUES (7, 'Trip');"
+      "INSERT INTO Category4 VALUES (8, 'Anna');"
+      "INSERT INTO RemindType VALUES (3, 'Monthly');"
+      "INSERT INTO BalanceType VALUES (4, 'Cash');"
+      "INSERT INTO Account (ID, AMOUNT, CURRENCY_ID, FACTIVE, FTOTAL, NAME, NOTES) VALUES (11, 3, 2, 1, 1, 'Dollars', '');"
+      "INSERT INTO [Transaction] (ID, ACC_FROM_ID, ACC_TO_ID, AMOUNT, CURRENCY_ID, CURRENCY_RATE, FOWNCURRENCY, FADD,"
+      " DATE, REMINDTYPE_ID, BALANCETYPE_ID, NOTES, FRECEIPT, FBILLABLE, FCLEARED, CATEGORY1_ID, CATEGORY2_ID,"
+      " CATEGORY3_ID, CATEGORY4_ID) VALUES"
+      " (20, 11, 0, 2.5, 2, 95.5, 1, 0, 37500.75, 3, 4, 'own rate', 1, 1, 1, 5, 6, 7, 8),"
+      " (21, 0, 11, 9, 2, 0, 0, 1, 37501.25, 3, 4, 'pay', 0, 1, 0, 5, 6, 7, 8),"
+      " (22, 10, 11, 4, 1, 0, 0, 1, 37502, 3, 4, 'move', 1, 0, 1, 5, 6, 7, 8),"
+      " (23, 11, 88, 1.25, 2, 80, 1, 0, 37503, 3, 4, 'lost', 1, 1, 1, 5, 6, 7, 8),"
+      " (24, 99, 0, 3, 2, 80, 1, 0, 37504, 3, 4, 'elsewhere', 1, 1, 1, 5, 6, 7, 8);"
+      "DELETE FROM _AllFilters; INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
+  for (int i = 0; i < 10; ++i) dm().DataView(i).Refresh();
+  dm().AllFilters->Refresh();
+  const Book whole = LoadBook(dm(), "");
+  ASSERT_EQ(whole.entries.size(), 8u);
+  for (const Format f : {Format::Qif, Format::Ofx, Format::Csv, Format::Journal}) {
+    const Book read = LoadBook(dm(), "", EntryColumnsOf(f));
+    EXPECT_EQ(Write(read, f), Write(whole, f)) << FormatName(f);
+  }
+  // What a format leaves unread stays 0.
+  EXPECT_EQ(LoadBook(dm(), "", EntryColumnsOf(Format::Qif)).entries[3].id, 0);
+  EXPECT_EQ(whole.entries[3].id, 20);
 }
 
 TEST_F(BookTest, ConvertWritesTheWholeFileAndCounts) {

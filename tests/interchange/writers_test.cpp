@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string_view>
 
 #include "interchange/flow.h"
 #include "interchange/formats.h"
@@ -101,6 +103,49 @@ TEST(TextPieces, CsvAndXmlQuoting) {
   EXPECT_EQ(CsvField("two\r\nlines"), "\"two\r\nlines\"");
   EXPECT_EQ(CsvField(""), "");
   EXPECT_EQ(XmlEscaped("<a & \"b\">"), "&lt;a &amp; &quot;b&quot;&gt;");
+}
+
+TEST(TextPieces, ReservedCharactersFoundAnywhere) {
+  using Holds = std::function<bool(unsigned char)>;
+  const Holds control = [](unsigned char b) { return b < 0x20 || b == 0x7F; };
+  const auto among = [](std::string_view chars) -> Holds {
+    return [chars](unsigned char b) { return b != 0 && chars.find(static_cast<char>(b)) != std::string_view::npos; };
+  };
+  const auto either = [](Holds a, Holds b) -> Holds { return [a, b](unsigned char c) { return a(c) || b(c); }; };
+  const struct {
+    unsigned classes;
+    Holds holds;
+  } cases[] = {
+      {kControlChars, control},
+      {kXmlSpecial, among("&<>\"")},
+      {kCsvSpecial, among(",\"\r\n")},
+      {kQifReserved, among(":[]/")},
+      {kJournalReserved, among(";|")},
+      {kNonAscii, [](unsigned char b) { return b >= 0x80; }},
+      {kControlChars | kXmlSpecial, either(control, among("&<>\""))},
+      {kControlChars | kQifReserved, either(control, among(":[]/"))},
+      {kControlChars | kJournalReserved, either(control, among(";|"))},
+      {kCsvSpecial | kJournalReserved, either(among(",\"\r\n"), among(";|"))},
+  };
+  // Every byte at every place of texts shorter than, as long as and longer than a word.
+  for (const auto& c : cases) {
+    int wrong = 0;
+    std::string first;
+    for (int b = 0; b < 256; ++b) {
+      for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 30u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::string text(length, 'x');
+          text[at] = static_cast<char>(b);
+          if (HasAny(text, c.classes) == c.holds(static_cast<unsigned char>(b))) continue;
+          if (wrong++ == 0)
+            first = "byte " + std::to_string(b) + " at " + std::to_string(at) + " of " + std::to_string(length);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "classes " << c.classes << ", first: " << first;
+    EXPECT_FALSE(HasAny("", c.classes));
+    EXPECT_FALSE(HasAny("plain words 42 of them. ok", c.classes));
+  }
 }
 
 // Two accounts in roubles and dollars; a transfer, an income and an expense with an own
@@ -222,6 +267,32 @@ TEST(Writers, CsvOneRowPerTransaction) {
             "2024-03-01T12:30:00,,Wallet,200.00,RUB,,yes,Pay,Family,,,,Never,no,no,no,\"March\r\npay, \"\"net\"\"\"\r\n"
             "2024-03-06T18:00:00,Dollars,,2.50,US dollar,100,no,Food,,,,,Never,no,no,no,\r\n"
             "2024-03-07T00:00:00,,,1.00,RUB,,no,Bad]:/Name,,,,,Never,no,no,no,\r\n");
+}
+
+TEST(Writers, HandedOnInPiecesAsTheWholeText) {
+  Book book = smallBook();
+  const Entry first = book.entries[1];
+  for (int i = 0; i < 6000; ++i) {
+    Entry e = first;
+    e.id = 100 + i;
+    e.notes = "note " + std::to_string(i);
+    book.addEntry(e);
+  }
+  for (const Format f : {Format::Qif, Format::Ofx, Format::Csv, Format::Journal}) {
+    std::vector<std::size_t> pieces;
+    std::string joined;
+    TextOut out([&](std::string_view piece) {
+      pieces.push_back(piece.size());
+      joined += piece;
+      EXPECT_EQ(piece.back(), '\n') << "a piece ends with a record";
+    });
+    Write(book, f, out);
+    out.finish();
+    EXPECT_EQ(joined, Write(book, f)) << FormatName(f);
+    EXPECT_EQ(out.size(), joined.size()) << FormatName(f);
+    ASSERT_GT(pieces.size(), 1u) << FormatName(f);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_GE(pieces[i], TextOut::kPiece) << FormatName(f);
+  }
 }
 
 TEST(Writers, FormatNames) {

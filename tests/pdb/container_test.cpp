@@ -395,6 +395,19 @@ Bytes fourRecords() {
                   std::vector<Bytes>{{0, 0, 0, 1, 0}, {0, 0, 0, 2, 0}, {0, 0, 0, 3, 0}, {0, 0, 0, 4, 0}});
 }
 std::size_t entryAt(std::size_t i) { return 78 + 8 * i; }
+// fourRecords() with the header's record count set to this.
+Bytes fourRecordsCounting(std::uint16_t count) {
+  Bytes b = fourRecords();
+  b[76] = static_cast<std::uint8_t>(count >> 8);
+  b[77] = static_cast<std::uint8_t>(count);
+  return b;
+}
+// fourRecords() with these records' offsets in the list set to these.
+Bytes fourRecordsWithOffsets(std::initializer_list<std::pair<std::size_t, std::uint32_t>> offsets) {
+  Bytes b = fourRecords();
+  for (const auto& [record, offset] : offsets) setBe32(b, entryAt(record), offset);
+  return b;
+}
 
 const Damage kDamages[] = {
     {"ShortHeader", [] { return Bytes(50, 0); }, 0, "the file is 50 bytes, shorter than its 78-byte header"},
@@ -407,34 +420,16 @@ const Damage kDamages[] = {
      },
      0, "the file is 102 bytes, shorter than its header and list of 4 records (110 bytes)"},
     {"Count0x8000",
-     [] {
-       Bytes b = fourRecords();
-       b[76] = 0x80;
-       b[77] = 0x00;
-       return b;
-     },
+     [] { return fourRecordsCounting(0x8000); },
      0, "the header counts 32768 records, more than the 32767 that can be read"},
     {"CountFFFF",
-     [] {
-       Bytes b = fourRecords();
-       b[76] = 0xFF;
-       b[77] = 0xFF;
-       return b;
-     },
+     [] { return fourRecordsCounting(0xFFFF); },
      0, "the header counts 65535 records, more than the 32767 that can be read"},
     {"DescendingOffsets",
-     [] {
-       Bytes b = fourRecords();
-       setBe32(b, entryAt(2), 113);  // record 2 before record 1 (117)
-       return b;
-     },
+     [] { return fourRecordsWithOffsets({{2, 113}}); },  // record 2 before record 1 (117)
      1, "record 2 starts at byte 113, before record 1 at byte 117"},
     {"OffsetPastEnd",
-     [] {
-       Bytes b = fourRecords();
-       setBe32(b, entryAt(3), 5000);
-       return b;
-     },
+     [] { return fourRecordsWithOffsets({{3, 5000}}); },
      2, "record 3 starts at byte 5000, past the end of the 132-byte file"},
     {"LastOffsetPastEnd",
      [] {
@@ -444,19 +439,10 @@ const Damage kDamages[] = {
      },
      0, "record 0 starts at byte 4294967295, past the end of the 93-byte file"},
     {"OffsetIntoHeader",
-     [] {
-       Bytes b = fourRecords();
-       setBe32(b, entryAt(0), 10);
-       return b;
-     },
+     [] { return fourRecordsWithOffsets({{0, 10}}); },
      0, "record 0 starts at byte 10, inside the header and list (110 bytes)"},
     {"OffsetIntoList",
-     [] {
-       Bytes b = fourRecords();
-       setBe32(b, entryAt(0), 100);
-       setBe32(b, entryAt(1), 101);
-       return b;
-     },
+     [] { return fourRecordsWithOffsets({{0, 100}, {1, 101}}); },
      0, "record 0 starts at byte 100, inside the header and list (110 bytes)"},
     {"RecordLongerThanAnyRecord",
      [] {

@@ -206,24 +206,9 @@ TEST_F(RecordsTest, SixteenByteAccountHasEmptyNameAndNotes) {
 // ---------------------------------------------------------------- transactions
 
 fixture::TransactionRow plainTransaction() {
-  fixture::TransactionRow t;
-  t.id = 123;
-  t.mirrorId = -1;
-  t.accToId = 2;
-  t.accFromId = 3;
-  t.amount = 0.1f;
-  t.currencyId = 4;
-  t.ownRate = 2.5f;
-  t.remindTypeId = 5;
-  t.balanceTypeId = 6;
-  t.category1Id = 7;
-  t.category2Id = 8;
-  t.category3Id = 9;
-  t.category4Id = 10;
-  t.date = {30, 15, 14, 9, 8, 2002, 3};
-  t.ownCurrency = 1;
-  t.cleared = 1;
-  return t;
+  return {.id = 123, .mirrorId = -1, .accToId = 2, .accFromId = 3, .amount = 0.1f, .currencyId = 4, .ownRate = 2.5f,
+          .remindTypeId = 5, .balanceTypeId = 6, .category1Id = 7, .category2Id = 8, .category3Id = 9,
+          .category4Id = 10, .date = {30, 15, 14, 9, 8, 2002, 3}, .ownCurrency = 1, .cleared = 1};
 }
 
 TEST_F(RecordsTest, TransactionFieldsAndDateWords) {

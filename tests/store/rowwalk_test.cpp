@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,29 @@ TEST_F(RowWalkTest, BothWalksReadEveryRowByTheFieldsRules) {
     EXPECT_EQ(rows[3].amount, 4.25);    // a number stored as text
     EXPECT_EQ(rows[3].currency, 0);
     EXPECT_FALSE(rows[3].active);
+  }
+}
+
+// The stored integer only where an integer is stored; each column read as often as asked.
+TEST_F(RowWalkTest, StoredIntegerOnlyForIntegersStoredAsSuch) {
+  db.exec("UPDATE Account SET CURRENCY_ID = 2.5 WHERE ID = 11;");
+  account->Refresh();
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "fresh");
+    std::vector<std::optional<std::int64_t>> keys, looked;
+    auto visit = [&](const ViewRow& row) {
+      keys.push_back(row.storedInteger(0));
+      looked.push_back(row.storedInteger(1));
+      EXPECT_EQ(row.storedInteger(0), keys.back());  // asked again in the same row
+    };
+    const std::vector<const TField*> fields = {&account->FieldByName("CURRENCY_ID"), rate};
+    if (held)
+      account->WalkHeldRows(fields, visit);
+    else
+      account->WalkRows(fields, visit);
+    // 1, 2.5 (a float), 9, empty
+    EXPECT_EQ(keys, (std::vector<std::optional<std::int64_t>>{1, std::nullopt, 9, std::nullopt}));
+    EXPECT_EQ(looked, (std::vector<std::optional<std::int64_t>>(4, std::nullopt)));  // a lookup field
   }
 }
 

@@ -358,3 +358,27 @@ TEST_F(TableTest, AnOpenedViewReadsTheRowsWhenFirstAsked) {
   EXPECT_THROW(broken.Open(), StoreError);
   EXPECT_FALSE(broken.Active());
 }
+
+// A lookup field is worked out from another view: every way of writing it is refused, and
+// the row being edited keeps its values.
+TEST_F(TableTest, LookupFieldsRefuseEveryWrite) {
+  addCurrency(1, "USD", 1.5);
+  TField& name = account->AddLookupField("AccountCurrencyName", "CurrencyName", FieldType::Text, 8, "CURRENCY_ID",
+                                         *currency, "NAME");
+  TField& rate = account->AddLookupField("AccountRate", "Rate", FieldType::Float, 0, "CURRENCY_ID", *currency, "RATE");
+  account->Insert();
+  account->FieldByName("CURRENCY_ID").SetAsInteger(1);
+  const std::vector<Variant> values = {Variant::fromInteger(7), Variant::fromFloat(2.5), Variant::fromText("EUR"),
+                                       Variant()};
+  for (TField* f : {&name, &rate}) {
+    SCOPED_TRACE(f->FieldName());
+    for (const Variant& v : values) EXPECT_THROW(f->SetAsVariant(v), StoreError) << static_cast<int>(v.kind());
+    EXPECT_THROW(f->SetAsInteger(7), StoreError);
+    EXPECT_THROW(f->SetAsFloat(2.5), StoreError);
+    EXPECT_THROW(f->SetAsString("EUR"), StoreError);
+    EXPECT_THROW(f->Clear(), StoreError);
+  }
+  EXPECT_EQ(account->FieldByName("CURRENCY_ID").AsInteger(), 1);
+  EXPECT_EQ(name.AsString(), "USD");
+  EXPECT_EQ(rate.AsFloat(), 1.5);
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace quillet::fixture {
 
@@ -27,6 +28,16 @@ void putText(Bytes& b, const std::string& s) {
   b.insert(b.end(), s.begin(), s.end());
   put8(b, 0);
 }
+
+// A record's fields in the handheld's order and byte order.
+struct Fields {
+  Bytes b;
+  Fields& id(std::int32_t v) { return putId(b, v), *this; }
+  Fields& real(float v) { return putF(b, v), *this; }
+  Fields& byte(std::uint8_t v) { return put8(b, v), *this; }
+  Fields& text(const std::string& s) { return putText(b, s), *this; }
+  Bytes take() { return std::move(b); }
+};
 
 std::uint16_t get16(const Bytes& b, std::size_t at) {
   return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
@@ -59,42 +70,13 @@ HandheldData sampleData() {
   d.customNames = {"Purpose", "Kind", "Project", "Place"};
   d.accounts = {{.id = 10, .amount = 1500.25f, .currencyId = 1, .name = "Wallet", .notes = "pocket money"},
                 {.id = 11, .amount = -20.0f, .currencyId = 2, .active = 0, .total = 2, .name = "Card", .notes = ""}};
-  TransactionRow t1;
-  t1.id = 100;
-  t1.accFromId = 10;
-  t1.amount = 12.5f;
-  t1.currencyId = 1;
-  t1.balanceTypeId = 1;
-  t1.category1Id = 1;
-  t1.category2Id = 7;
-  t1.notes = "first\r\nsecond";
-  TransactionRow t2;
-  t2.id = 101;
-  t2.mirrorId = 102;
-  t2.accToId = 11;
-  t2.accFromId = 10;
-  t2.amount = 0.1f;
-  t2.currencyId = 2;
-  t2.ownRate = 31.25f;
-  t2.ownCurrency = 1;
-  t2.mirror = 1;
-  t2.add = 2;
-  t2.cleared = 1;
-  t2.date = {0, 0, 0, 29, 2, 2000, 0};
-  TransactionRow t3;
-  t3.id = 102;
-  t3.mirrorId = 101;
-  t3.accToId = 10;
-  t3.amount = 100.0f;
-  t3.currencyId = 1;
-  t3.add = 1;
-  t3.receipt = 1;
-  t3.billable = 1;
-  t3.remind = 1;
-  t3.remindTypeId = 1;
-  t3.date = {59, 59, 23, 31, 12, 2003, 3};
-  t3.notes = "monthly";
-  d.transactions = {t1, t2, t3};
+  d.transactions = {
+      {.id = 100, .accFromId = 10, .amount = 12.5f, .currencyId = 1, .balanceTypeId = 1, .category1Id = 1,
+       .category2Id = 7, .notes = "first\r\nsecond"},
+      {.id = 101, .mirrorId = 102, .accToId = 11, .accFromId = 10, .amount = 0.1f, .currencyId = 2,
+       .ownRate = 31.25f, .date = {0, 0, 0, 29, 2, 2000, 0}, .ownCurrency = 1, .add = 2, .mirror = 1, .cleared = 1},
+      {.id = 102, .mirrorId = 101, .accToId = 10, .amount = 100.0f, .currencyId = 1, .remindTypeId = 1,
+       .date = {59, 59, 23, 31, 12, 2003, 3}, .add = 1, .remind = 1, .receipt = 1, .billable = 1, .notes = "monthly"}};
   return d;
 }
 
@@ -155,65 +137,39 @@ HandheldData syntheticData(int transactions, int otherRows) {
 
 // ---------------------------------------------------------------- records
 
-Bytes recordOf(const IdNameRow& row) {
-  Bytes b;
-  putId(b, row.id);
-  putText(b, row.name);
-  return b;
-}
+Bytes recordOf(const IdNameRow& row) { return Fields().id(row.id).text(row.name).take(); }
 
-Bytes recordOf(const CurrencyRow& row) {
-  Bytes b;
-  putId(b, row.id);
-  putF(b, row.rate);
-  putText(b, row.name);
-  return b;
-}
+Bytes recordOf(const CurrencyRow& row) { return Fields().id(row.id).real(row.rate).text(row.name).take(); }
 
-Bytes customNameRecord(const std::string& name) {
-  Bytes b;
-  putText(b, name);
-  return b;
-}
+Bytes customNameRecord(const std::string& name) { return Fields().text(name).take(); }
 
 Bytes recordOf(const AccountRow& row) {
-  Bytes b;
-  putId(b, row.id);
-  putF(b, row.amount);
-  putId(b, row.currencyId);
-  put8(b, row.active);
-  put8(b, row.total);
-  putText(b, row.name);
-  putText(b, row.notes);
-  return b;
+  return Fields()
+      .id(row.id)
+      .real(row.amount)
+      .id(row.currencyId)
+      .byte(row.active)
+      .byte(row.total)
+      .text(row.name)
+      .text(row.notes)
+      .take();
 }
 
 Bytes recordOf(const TransactionRow& row) {
-  Bytes b;
-  b.reserve(74 + row.notes.size());
-  putId(b, row.id);
-  putId(b, row.mirrorId);
-  putId(b, row.accToId);
-  putId(b, row.accFromId);
-  putF(b, row.amount);
-  putId(b, row.currencyId);
-  if (row.ownRate) {
-    putF(b, *row.ownRate);
-  } else {
-    put32(b, 0xFFFFFFFFu);
-  }
-  putId(b, row.remindTypeId);
-  putId(b, row.balanceTypeId);
-  putId(b, row.category1Id);
-  putId(b, row.category2Id);
-  putId(b, row.category3Id);
-  putId(b, row.category4Id);
+  Fields f;
+  f.b.reserve(74 + row.notes.size());
+  for (std::int32_t v : {row.id, row.mirrorId, row.accToId, row.accFromId}) f.id(v);
+  f.real(row.amount).id(row.currencyId);
+  if (row.ownRate) f.real(*row.ownRate);
+  else put32(f.b, 0xFFFFFFFFu);
+  for (std::int32_t v : {row.remindTypeId, row.balanceTypeId, row.category1Id, row.category2Id, row.category3Id,
+                         row.category4Id})
+    f.id(v);
   const DateWords& w = row.date;
-  for (std::uint16_t v : {w.second, w.minute, w.hour, w.day, w.month, w.year, w.seventh}) put16(b, v);
-  for (std::uint8_t f : {row.ownCurrency, row.add, row.mirror, row.remind, row.receipt, row.billable, row.cleared})
-    put8(b, f);
-  putText(b, row.notes);
-  return b;
+  for (std::uint16_t v : {w.second, w.minute, w.hour, w.day, w.month, w.year, w.seventh}) put16(f.b, v);
+  for (std::uint8_t v : {row.ownCurrency, row.add, row.mirror, row.remind, row.receipt, row.billable, row.cleared})
+    f.byte(v);
+  return f.text(row.notes).take();
 }
 
 std::vector<Bytes> tableRecords(const HandheldData& data, const std::string& table) {

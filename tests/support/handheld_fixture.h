@@ -57,13 +57,13 @@ struct TransactionRow {
   std::int32_t accFromId = 0;
   float amount = 0.0f;
   std::int32_t currencyId = 0;
-  std::optional<float> ownRate;  // empty: the bytes FF FF FF FF (no own rate)
+  std::optional<float> ownRate{};  // empty: the bytes FF FF FF FF (no own rate)
   std::int32_t remindTypeId = 0;
   std::int32_t balanceTypeId = 0;
   std::int32_t category1Id = 0, category2Id = 0, category3Id = 0, category4Id = 0;
-  DateWords date;
+  DateWords date{};
   std::uint8_t ownCurrency = 0, add = 0, mirror = 0, remind = 0, receipt = 0, billable = 0, cleared = 0;
-  std::string notes;
+  std::string notes{};
 };
 
 // The contents of one handheld folder, table by table.

@@ -44,6 +44,11 @@ TempStore::TempStore() {
 
 TempStore::~TempStore() { dm_.reset(); }
 
+void TempStore::fill(const std::string& sql) const {
+  dm_->Database->exec(sql);
+  for (int i = 0; i < 10; ++i) dm_->DataView(i).Refresh();
+}
+
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;

@@ -46,6 +46,8 @@ class TempStore {
 
   TDM& dm() const { return *dm_; }
   const std::string& storePath() const { return storePath_; }
+  // Runs the SQL statements on the store, then re-reads the ten tables' views.
+  void fill(const std::string& sql) const;
 
   TempDir dir;  // scratch folder for handheld files (the store lives in a sub-folder)
   HeadlessStoreUi ui;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,23 @@ std::string utf8(char32_t cp) {
     s += static_cast<char>(0x80 | (c & 0x3F));
   }
   return s;
+}
+
+struct Utf8Case {
+  const char* utf8;
+  const char* expected;  // in the handheld's code page
+};
+
+// Each text converted from an allocation of exactly its size, so that a read past its end
+// is a sanitizer fault.
+void expectCp1251(std::initializer_list<Utf8Case> cases) {
+  for (const Utf8Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::size_t n = std::strlen(c.utf8);
+    auto exact = std::make_unique<char[]>(n);
+    std::memcpy(exact.get(), c.utf8, n);
+    EXPECT_EQ(utf8ToCp1251(std::string_view(exact.get(), n)), c.expected);
+  }
 }
 
 TEST(CodePage, AsciiPassesThroughBothWays) {
@@ -86,30 +104,18 @@ TEST(CodePage, MixedText) {
 }
 
 TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
-  struct Case {
-    const char* utf8;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expectCp1251({
       {"é", "?"},                 // Latin-1 letter absent from the code page
       {"\xC2\x98", "?"},          // U+0098: not the undefined byte 0x98
       {"\xEF\xBF\xBD", "?"},      // U+FFFD
       {"日本", "??"},             // three-byte characters
       {"\xF0\x9F\x98\x80", "?"},  // four-byte character counts once
       {"a€é ё", "a\x88? \xB8"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(utf8ToCp1251(c.utf8), c.expected);
-  }
+  });
 }
 
 TEST(CodePage, MalformedUtf8BecomesOneQuestionMarkPerByte) {
-  struct Case {
-    const char* utf8;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expectCp1251({
       {"\x80", "?"},                    // lone continuation byte
       {"\xBF\xBF", "??"},
       {"\xFF", "?"},                    // never a UTF-8 byte
@@ -124,33 +130,17 @@ TEST(CodePage, MalformedUtf8BecomesOneQuestionMarkPerByte) {
       {"\xE2\x82" "A", "??A"},
       {"\xD0\xD0\x81", "?\xA8"},        // a broken sequence does not hide the valid one after it
       {"x\xD1\x91\x80y", "x\xB8?y"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(utf8ToCp1251(c.utf8), c.expected);
-  }
+  });
 }
 
 TEST(CodePage, TruncatedSequenceAtTheEnd) {
-  struct Case {
-    const char* utf8;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expectCp1251({
       {"\xD0", "?"},
       {"ab\xE2", "ab?"},
       {"ab\xE2\x82", "ab??"},
       {"\xF0\x9F\x98", "???"},
       {"\xD0\x81\xF0", "\xA8?"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    // An allocation of exactly the input's size, so a read past its end is a sanitizer fault.
-    const std::size_t n = std::strlen(c.utf8);
-    auto exact = std::make_unique<char[]>(n);
-    std::memcpy(exact.get(), c.utf8, n);
-    EXPECT_EQ(utf8ToCp1251(std::string_view(exact.get(), n)), c.expected);
-  }
+  });
 }
 
 }  // namespace

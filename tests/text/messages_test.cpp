@@ -70,23 +70,28 @@ TEST_F(MessagesTest, FixedEntriesInBothLanguages) {
 }
 
 TEST_F(MessagesTest, EnumNamesTheirEntries) {
-  EXPECT_EQ(message(MsgWelcome), "Welcome to ");
-  EXPECT_EQ(message(MsgErrorCaption), "Error - Quillet Desktop");
-  EXPECT_EQ(message(MsgConfirmationCaption), "Confirmation - Quillet Desktop");
-  EXPECT_EQ(message(MsgAllTablesVisible), "All tables are visible");
-  EXPECT_EQ(message(MsgImportAtStartupDisabled),
-            "Import at startup is disabled. You need to manually update your desktop finance data.");
-  EXPECT_EQ(message(MsgBrowseImportTitle), "Select please custom path for handheld data importing");
-  EXPECT_EQ(message(MsgBrowseExportTitle), "Select please custom path for exporting data to handheld");
-  EXPECT_EQ(message(MsgClearConfirm), "Clear all tables in Desktop Quillet?");
-  EXPECT_EQ(message(MsgSelectUser), "Select please your PalmDesktop user or use a manual mode instead");
-  EXPECT_EQ(message(MsgImportFinished), "Data importing from handheld is finished");
-  EXPECT_EQ(message(MsgPerformExport), "Perform Export?");
-  EXPECT_EQ(message(MsgExportFinishedAuto),
-            "Data exporting is finished, syncronize now to update handhelds data");
-  EXPECT_EQ(message(MsgReportError), "Error! Can't export report.");
-  EXPECT_EQ(message(MsgReportExporting), "Exporting report...");
-  EXPECT_EQ(message(MsgReportExported), "Report is succesfully exported to \"");
+  const struct {
+    int entry;
+    const char* english;
+  } named[] = {
+      {MsgWelcome, "Welcome to "},
+      {MsgErrorCaption, "Error - Quillet Desktop"},
+      {MsgConfirmationCaption, "Confirmation - Quillet Desktop"},
+      {MsgAllTablesVisible, "All tables are visible"},
+      {MsgImportAtStartupDisabled,
+       "Import at startup is disabled. You need to manually update your desktop finance data."},
+      {MsgBrowseImportTitle, "Select please custom path for handheld data importing"},
+      {MsgBrowseExportTitle, "Select please custom path for exporting data to handheld"},
+      {MsgClearConfirm, "Clear all tables in Desktop Quillet?"},
+      {MsgSelectUser, "Select please your PalmDesktop user or use a manual mode instead"},
+      {MsgImportFinished, "Data importing from handheld is finished"},
+      {MsgPerformExport, "Perform Export?"},
+      {MsgExportFinishedAuto, "Data exporting is finished, syncronize now to update handhelds data"},
+      {MsgReportError, "Error! Can't export report."},
+      {MsgReportExporting, "Exporting report..."},
+      {MsgReportExported, "Report is succesfully exported to \""},
+  };
+  for (const auto& n : named) EXPECT_EQ(message(n.entry), n.english) << "entry " << n.entry;
 }
 
 TEST_F(MessagesTest, RuleBuiltEntries) {
