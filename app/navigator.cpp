@@ -1,6 +1,7 @@
 #include "app/navigator.h"
 
 #include "app/icons.h"
+#include "app/resethold.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -32,7 +33,12 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
 }
 
 TDBNavigator::~TDBNavigator() {
+  ResetHold::drop(this);
   if (source_) source_->removeListener(this);
+}
+
+void TDBNavigator::follow() {
+  if (!ResetHold::keep(this, [this] { updateButtons(); })) updateButtons();
 }
 
 void TDBNavigator::SetDataSource(TDataSource* source) {

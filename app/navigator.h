@@ -33,13 +33,15 @@ class TDBNavigator : public QWidget, public DataSourceListener {
   QToolButton* button(Button b) const { return buttons_[b]; }
   void Click(Button b);
 
-  void dataReset() override { updateButtons(); }
-  void rowInserted(int) override { updateButtons(); }
-  void rowRemoved(int) override { updateButtons(); }
+  void dataReset() override { follow(); }
+  void rowInserted(int) override { follow(); }
+  void rowRemoved(int) override { follow(); }
   void rowChanged(int) override {}
-  void currentChanged(int) override { updateButtons(); }
+  void currentChanged(int) override { follow(); }
 
  private:
+  // Updates the buttons, or once at the end while the grids are held (ResetHold).
+  void follow();
   void updateButtons();
 
   QToolButton* buttons_[kButtonCount] = {};

@@ -1,7 +1,7 @@
 #pragma once
-// While a ResetHold lives, the grids take no notice of their views one change at a time:
-// each grid that was told of a change catches up once, at catchUp() or when the last hold
-// ends. Opening the store opens every view and then filters the transactions; without the
+// While a ResetHold lives, the grids and their navigators take no notice of their views one
+// change at a time: each that was told of a change catches up once, at catchUp() or when the
+// last hold ends. Opening the store opens every view and then filters the transactions; without the
 // hold the transaction grid would read the row ids of the whole table, only to read the
 // filtered ones a moment later.
 #include <functional>
