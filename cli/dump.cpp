@@ -52,7 +52,7 @@ struct FieldValue {
 class RecordDecoder {
  public:
   explicit RecordDecoder(int table) : table_(table), scratch_("quillet-dump-") {
-    if (scratch_.path().empty()) throw std::runtime_error("cannot create a temporary folder in " + SystemTempFolder());
+    if (scratch_.path().empty()) throw FileError("cannot create a temporary folder in " + SystemTempFolder(), 0);
     folder_ = scratch_.path();
     dm_ = std::make_unique<TDM>(ui_, (folder_ / kStoreFileName).string(), folder_.string());
     dm_->DataModuleCreate();
@@ -77,7 +77,7 @@ class RecordDecoder {
       throw;
     }
     const int row = view.RecordCount() - 1;
-    if (row != before) throw std::runtime_error("the record gave no row");
+    if (row != before) throw StoreError("the record gave no row");
     std::vector<FieldValue> fields;
     const auto& columns = view.Columns();
     fields.reserve(columns.size());

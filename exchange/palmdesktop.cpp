@@ -128,7 +128,6 @@ void PalmDesktop::Load(const std::string& firstFolder, const std::string& second
     if (!handle) continue;
     if (resolve(handle, "PltInstallFile", installFile_)) {
       installAide_ = handle;
-      installAidePath_ = loaded;
       break;
     }
     ::dlclose(handle);
@@ -141,7 +140,6 @@ void PalmDesktop::Release() {
   if (installAide_) ::dlclose(installAide_);
   userData_ = installAide_ = nullptr;
   userDataPath_.clear();
-  installAidePath_.clear();
   getUserCount_ = nullptr;
   getUserId_ = nullptr;
   getUserName_ = nullptr;

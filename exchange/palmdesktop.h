@@ -60,9 +60,8 @@ class PalmDesktop {
   bool HasUserData() const { return userData_ != nullptr; }
   bool HasInstallAide() const { return installAide_ != nullptr; }
   bool Found() const { return HasUserData() && HasInstallAide(); }
-  // Where each library was loaded from; empty when not loaded.
+  // Where UserData.dll was loaded from; empty when not loaded.
   const std::string& UserDataPath() const { return userDataPath_; }
-  const std::string& InstallAidePath() const { return installAidePath_; }
 
   // The users in the user manager's order, at most kMaxPalmUsers; none without UserData.dll.
   std::vector<PalmUser> Users() const;
@@ -80,7 +79,6 @@ class PalmDesktop {
   void* userData_ = nullptr;
   void* installAide_ = nullptr;
   std::string userDataPath_;
-  std::string installAidePath_;
   abi::UmGetUserCountFn getUserCount_ = nullptr;
   abi::UmGetUserIDFn getUserId_ = nullptr;
   abi::UmGetUserNameFn getUserName_ = nullptr;

@@ -39,7 +39,6 @@ class SettingsKey {
 
   // The file holding the key.
   static std::string FileOf(const std::string& keyPath);
-  const std::string& FileName() const { return file_; }
 
   bool ValueExists(const std::string& name) const { return values_.count(name) != 0; }
 

@@ -81,6 +81,13 @@ class PalmDesktopTest : public ::testing::Test {
  protected:
   fixture::TempDir dir;
   std::string root() const { return dir.file("palm"); }
+  // Whether the install service in use is the one in `folder`: the stand-in copies what it is
+  // handed below its own folder.
+  bool installsInto(const PalmDesktop& palm, const std::string& folder) {
+    const std::string file = dir.file("QL_Probe.pdb");
+    writeText(file, "probe");
+    return palm.InstallFile("Ann", file) && fs::exists(folder + "/ann/Install/QL_Probe.pdb");
+  }
 };
 
 TEST_F(PalmDesktopTest, TheStandInListsItsUsersAndItsOwnFolderAsRoot) {
@@ -96,7 +103,7 @@ TEST_F(PalmDesktopTest, TheStandInListsItsUsersAndItsOwnFolderAsRoot) {
   palm.Load(root(), "");
   ASSERT_TRUE(palm.Found());
   EXPECT_EQ(palm.UserDataPath(), root() + "/UserData.dll");
-  EXPECT_EQ(palm.InstallAidePath(), root() + "/Instaide.dll");
+  EXPECT_TRUE(installsInto(palm, root()));
   EXPECT_EQ(palm.RootDirectory(), root() + "/");
   const std::vector<PalmUser> users = palm.Users();
   ASSERT_EQ(users.size(), 3u);
@@ -250,7 +257,7 @@ TEST_F(PalmDesktopTest, AFifoWhereAFileIsReadIsRefusedAtOnce) {
   PalmDesktop palm;
   palm.Load(other, root());  // the FIFOs come first: passed over, the second folder serves
   EXPECT_EQ(palm.UserDataPath(), root() + "/UserData.dll");
-  EXPECT_EQ(palm.InstallAidePath(), root() + "/Instaide.dll");
+  EXPECT_TRUE(installsInto(palm, root()));
 
   fs::remove(root() + "/users.tsv");
   ASSERT_EQ(::mkfifo((root() + "/users.tsv").c_str(), 0600), 0);
@@ -297,7 +304,7 @@ TEST_F(PalmDesktopTest, TheSettingsFoldersArePrivateWhateverTheUmask) {
   const mode_t old = ::umask(0);
   const SettingsKey key(kProgramSettingsKey);
   ::umask(old);
-  for (fs::path p = fs::path(key.FileName()).parent_path(); p != fs::path(dir.path()); p = p.parent_path()) {
+  for (fs::path p = fs::path(SettingsKey::FileOf(kProgramSettingsKey)).parent_path(); p != fs::path(dir.path()); p = p.parent_path()) {
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
