@@ -68,6 +68,32 @@ std::optional<std::int64_t> monthOf(const Variant& v) {
   return static_cast<std::int64_t>(p.year) * 100 + p.month;
 }
 
+// monthOf for a walk: the day counts of the month last decoded are known, and rows in entry
+// order mostly fall in the month of the row before, so most rows need no calendar.
+class MonthReader {
+ public:
+  std::optional<std::int64_t> operator()(const Variant& v) {
+    if (v.kind() != Variant::Kind::Integer && v.kind() != Variant::Kind::Float) return std::nullopt;
+    const double day = v.kind() == Variant::Kind::Integer ? static_cast<double>(v.integer()) : v.floating();
+    // Inside [first, last) every time of day decodes into the month: last stops a tenth of a
+    // second before the next month, clear of the rounding to the nearest millisecond.
+    if (day >= first_ && day < last_) return month_;
+    const std::optional<std::int64_t> month = monthOf(v);
+    first_ = last_ = 0;
+    if (month && day >= 0 && day < 2900000) {  // day counts from 1899 to 9839
+      const int year = static_cast<int>(*month / 100), m = static_cast<int>(*month % 100);
+      first_ = EncodeDate(year, m, 1);
+      last_ = (m == 12 ? EncodeDate(year + 1, 1, 1) : EncodeDate(year, m + 1, 1)) - 0.1 / 86400;
+      month_ = *month;
+    }
+    return month;
+  }
+
+ private:
+  double first_ = 0, last_ = 0;  // empty until a month is decoded
+  std::int64_t month_ = 0;
+};
+
 std::string monthName(std::int64_t key) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d-%02d", static_cast<int>(key / 100), static_cast<int>(key % 100));
@@ -104,6 +130,9 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
   std::unordered_map<std::int64_t, std::size_t> index;   // group key -> position in groups
   std::optional<std::size_t> none;                       // the one group of rows without a name
   OwnAccounts accounts(*dm.Account);
+  MonthReader months;
+  std::optional<std::int64_t> lastKey;  // the group of the row before, and its position
+  std::size_t lastAt = 0;
   // The Transaction view's rows in its order, read afresh by a walk of their own: the views
   // keep their rows and current positions. Values read by the typed fields' rules, so every
   // amount converts as the total's reading gives it.
@@ -137,15 +166,21 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
       total = static_cast<float>(value + static_cast<double>(total));
     }
 
+    // The group's column is read once; a grouping by an account or the currency takes the
+    // value the flow or the conversion reads.
+    std::optional<Variant> accountTo, accountFrom;
     std::optional<std::int64_t> k;
-    if (grouping == Grouping::Month) {
-      k = monthOf(row.value(4));
-    } else {
-      k = keyOf(grouping == Grouping::Currency ? currencyKey : row.value(4));
+    switch (grouping) {
+      case Grouping::Month: k = months(row.value(4)); break;
+      case Grouping::Currency: k = keyOf(currencyKey); break;
+      case Grouping::AccountTo: accountTo = row.value(4); k = keyOf(*accountTo); break;
+      case Grouping::AccountFrom: accountFrom = row.value(4); k = keyOf(*accountFrom); break;
+      default: k = keyOf(row.value(4)); break;
     }
     std::size_t at;
-    auto found = k ? index.find(*k) : index.end();
-    if (found != index.end()) {
+    if (k && lastKey && *k == *lastKey) {
+      at = lastAt;  // rows in a row of the same group
+    } else if (auto found = k ? index.find(*k) : index.end(); found != index.end()) {
       at = found->second;
     } else {
       Group g;
@@ -173,10 +208,12 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
       }
       if (k) index.emplace(*k, at);
     }
+    if (k) lastKey = k, lastAt = at;
     Group& group = result.groups[at];
     group.amount += value;
     ++group.count;
-    switch (TransactionFlowReading([&] { return row.value(6); }, [&] { return row.value(7); },
+    switch (TransactionFlowReading([&] { return accountTo ? std::move(*accountTo) : row.value(6); },
+                                   [&] { return accountFrom ? std::move(*accountFrom) : row.value(7); },
                                    [&] { return row.asBoolean(5); }, accounts)) {
       case Flow::Income: group.income += value; ++group.incomeCount; break;
       case Flow::Expense: group.expense += value; ++group.expenseCount; break;

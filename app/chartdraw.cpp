@@ -86,6 +86,7 @@ void ChartWindow::resetChart() {
   line_ = nullptr;
   pie_ = nullptr;
   amounts_ = nullptr;
+  nameAxis_ = nullptr;
 }
 
 bool ChartWindow::keepShape(const QStringList& categories, int variant) {
@@ -217,9 +218,9 @@ void ChartWindow::hoverText(const QString& text) {
   }
 }
 
-void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expense) {
+void ChartWindow::readBars(const std::vector<Group>& groups, bool expense, double& low, double& high) {
   shown_ = groups;
-  double whole = 0, low = 0, high = 0;
+  double whole = 0;
   for (const Group& g : shown_) {
     const double v = cents(valueOf(g, expense));
     values_.push_back(v);
@@ -234,6 +235,11 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
                                               locale().toString(static_cast<qulonglong>(countOf(shown_[i], expense))),
                                               locale().toString(share, 'f', 1) + QStringLiteral(" %")));
   }
+}
+
+void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expense) {
+  double low = 0, high = 0;
+  readBars(groups, expense, low, high);
   // Names elided in the middle to a third of the width; each stays a category of its own.
   const QFontMetrics metrics(chart_->font());
   const int room = std::max(90, ChartView->width() / 3);
@@ -254,7 +260,10 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
     bottomUp.push_back(values_[static_cast<std::size_t>(i)]);
     categories.append(labels[i]);
   }
-  if (keepShape(categories, expense ? 1 : 0)) {
+  // Groups that change places (a refresh moves amounts between them) keep the series and
+  // axes: only the names along the axis and the values change.
+  if (keepShape({QString::number(categories.size())}, expense ? 1 : 0)) {
+    if (nameAxis_->categories() != categories) nameAxis_->setCategories(categories);
     replaceValues(bars_->barSets().front(), bottomUp);
     setAmountRange(low < 0 ? low * 1.25 : 0, high * 1.25);
     return;
@@ -269,6 +278,7 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
   series->setBarWidth(0.7);
   chart_->addSeries(series);
   auto* names = new QBarCategoryAxis;
+  nameAxis_ = names;
   names->append(categories);
   names->setTruncateLabels(false);
   chart_->addAxis(names, Qt::AlignLeft);
@@ -323,7 +333,8 @@ void ChartWindow::drawDonut(const std::vector<Group>& groups, bool expense) {
     chart_->legend()->hide();  // shown again, it measures the new labels
     chart_->legend()->show();
   };
-  if (keepShape(names_, expense ? 3 : 2)) {
+  // Slices that change places keep the series: their values, shares and names change.
+  if (keepShape({QString::number(names_.size())}, expense ? 3 : 2)) {
     const QList<QPieSlice*> slices = pie_->slices();
     for (std::size_t i = 0; i < values_.size(); ++i) {
       QPieSlice* slice = slices[static_cast<qsizetype>(i)];
@@ -398,21 +409,8 @@ QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
 }
 
 void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
-  shown_ = months;
-  double low = 0, high = 0, whole = 0;
-  for (const Group& g : months) {
-    values_.push_back(cents(valueOf(g, expense)));
-    whole += values_.back();
-    low = std::min(low, values_.back());
-    high = std::max(high, values_.back());
-  }
-  for (const Group& g : months) names_.append(groupName(g));
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    const double share = whole != 0 ? values_[i] / whole * 100.0 : 0.0;
-    tips_.push_back(say(charttext::kTip).arg(names_[static_cast<qsizetype>(i)], money(values_[i]),
-                                              locale().toString(static_cast<qulonglong>(countOf(months[i], expense))),
-                                              locale().toString(share, 'f', 1) + QStringLiteral(" %")));
-  }
+  double low = 0, high = 0;
+  readBars(months, expense, low, high);
   const QFontMetrics metrics(chart_->font());
   const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 8;
   const bool labelsFit = static_cast<int>(months.size()) * labelWidth <= std::max(200, ChartView->width() - 140);

@@ -15,6 +15,7 @@
 
 class QAbstractAxis;
 class QAbstractBarSeries;
+class QBarCategoryAxis;
 class QAbstractSeries;
 class QLineSeries;
 class QPieSeries;
@@ -159,6 +160,8 @@ class ChartWindow : public QWidget {
   void clearReading();
   bool keepShape(const QStringList& categories, int variant);
   void drawGroups(const std::vector<analysis::Group>& groups, bool expense);
+  // The groups' values, names and tooltips for one bar each; low and high take their extremes.
+  void readBars(const std::vector<analysis::Group>& groups, bool expense, double& low, double& high);
   void drawHorizontalBars(const std::vector<analysis::Group>& groups, bool expense);
   void drawDonut(const std::vector<analysis::Group>& groups, bool expense);
   void drawMonths(const std::vector<analysis::Group>& months, bool expense);
@@ -181,13 +184,15 @@ class ChartWindow : public QWidget {
   QStringList names_;     // whole names, in shown order
   QStringList yearNames_; // labels by year when months are many
   // The series and axes drawn last and what they were built for: a drawing of the same shape
-  // (kind, style, names, size, texts) takes its new values in place, as rebuilding the chart
-  // and laying it out again costs more than reading the groups.
+  // (kind, style, months or number of groups, size, texts) takes its new values, and groups
+  // by amount their new names, in place, as rebuilding the chart and laying it out again
+  // costs more than reading the groups.
   QString shape_;
   QAbstractBarSeries* bars_ = nullptr;
   QLineSeries* line_ = nullptr;
   QPieSeries* pie_ = nullptr;
   QValueAxis* amounts_ = nullptr;
+  QBarCategoryAxis* nameAxis_ = nullptr;  // the bars' names
   std::vector<QString> tips_;
   QString currencyName_;
   bool currencyMissing_ = false;

@@ -11,6 +11,7 @@
 #include "app/dbcontrols.h"
 #include "app/mainform.h"
 #include "app/radiogroup.h"
+#include "app/resethold.h"
 #include "app/uitext.h"
 #include "exchange/automatic.h"
 #include "exchange/transfer.h"
@@ -178,7 +179,13 @@ void TMainForm::ImportButtonClick() {
     folder = *backup;
   }
   WindowExchangeUi ui(*this, [this] { RefreshLookupBoxes(); });
-  (void)exchange::importFromFolder(*dm_, folder, ui);
+  {
+    // The import empties, fills and reopens every view before its filter refresh: the
+    // grids read the new rows once, there, instead of at each of those steps.
+    ResetHold hold;
+    (void)exchange::importFromFolder(*dm_, folder, ui);
+    hold.release();
+  }
   ui.showWarnings();
   UpdateUndoCommand();
 }

@@ -29,8 +29,16 @@ inline void fillReferenceRows(sqlite3* db) {
   sqlite3_exec(db, (sql + "COMMIT;").c_str(), nullptr, nullptr, nullptr);
 }
 
+// Who the transactions pay. OwnOnly: every one a transfer between two of the 50 accounts of
+// fillReferenceRows, so no income and no expense. WithPayees: of every four, one an expense
+// from an own account to a payee and one an income from a payee to an own account (the
+// payees, 10 of them, are identifiers the Account table does not hold); the rest transfers.
+enum class Payees { OwnOnly, WithPayees };
+
+inline constexpr int kFirstPayee = 50;
+
 // rows transactions in one transaction, every column bound.
-inline void fillTransactionsBare(sqlite3* db, int rows) {
+inline void fillTransactionsBare(sqlite3* db, int rows, Payees payees = Payees::OwnOnly) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO [Transaction] VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st,
@@ -39,8 +47,11 @@ inline void fillTransactionsBare(sqlite3* db, int rows) {
     const std::string n = transactionNotes(i);
     sqlite3_bind_int64(st, 1, i);
     sqlite3_bind_int64(st, 2, 0);
-    sqlite3_bind_int64(st, 3, i % 50);
-    sqlite3_bind_int64(st, 4, (i + 1) % 50);
+    // The Income mark (i % 2) is set on the incomes and clear on the expenses.
+    const bool payee = payees == Payees::WithPayees && i % 4 < 2;
+    const int other = kFirstPayee + i / 4 % 10;
+    sqlite3_bind_int64(st, 3, payee && i % 4 == 0 ? other : i % 50);
+    sqlite3_bind_int64(st, 4, payee && i % 4 == 1 ? other : (i + 1) % 50);
     sqlite3_bind_double(st, 5, i * 0.25);
     sqlite3_bind_int64(st, 6, i % 10);
     sqlite3_bind_double(st, 7, 0);

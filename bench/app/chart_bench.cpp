@@ -1,7 +1,11 @@
 // The filter refresh over a store of 32,767 transactions with the chart window open, beside
 // the same refreshes before the window was ever opened and after it was closed, in one run.
-// Prints the medians and the ratio open / never opened per kind and grouping (goal <= 1.3), and
-// the time a switch of kind or grouping takes beyond a refresh (goal <= 50 ms).
+// The store has payees (bench::Payees::WithPayees), so that a quarter of the transactions are
+// expenses and a quarter incomes. Prints the medians and the ratio open / never opened per
+// kind, style and grouping (goal <= 1.3), and the time a switch of kind or grouping takes
+// beyond a refresh (goal <= 50 ms). QUILLET_BENCH_ONLY=text measures only the views whose
+// name holds the text ("balance", "spending bars by month"), to profile one.
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include "app/program.h"
 #include "store/balancetotal.h"
 #include "store/datamodule.h"
+#include "store/paths.h"
 #include "window_bench.h"
 
 using namespace quillet;
@@ -49,12 +54,20 @@ Timing summary(std::vector<double> ms, std::vector<double> cpu) {
   return {ms[ms.size() / 2], ms.front(), ms.back(), cpu[cpu.size() / 2]};
 }
 
+// The events a refresh posted, delivered as the window's event loop delivers them: the chart's
+// items taken down with a drawing are deleted later, which processEvents alone never does
+// outside an event loop (they would pile up in the scene and be painted).
+void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Each refresh switches the From date condition (1 in 1000 rows) on or off, so that the rows,
 // the total and the chart change every time.
 Timing refreshes(TMainForm& form) {
   std::vector<double> ms, cpu;
   form.AccToDBCheckBoxClick();  // warm
-  QCoreApplication::processEvents();
+  settle();
   for (int i = 0; i < kRuns; ++i) {
     {
       const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
@@ -63,7 +76,7 @@ Timing refreshes(TMainForm& form) {
     const double cpuStart = cpuMs();
     const auto start = std::chrono::steady_clock::now();
     form.AccToDBCheckBoxClick();
-    QCoreApplication::processEvents();
+    settle();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     cpu.push_back(cpuMs() - cpuStart);
   }
@@ -94,14 +107,24 @@ int main(int argc, char** argv) {
   const fs::path root = bench::makeBenchHome("chart");
   QApplication application(argc, argv);
   bench::writeTransactionsPageSetting();  // the grid shown
-  bench::makeStore(kRows, "INSERT INTO _AllFilters (DATE_FROM, DATE_FROM_ENABLED, BALANCE_CURRENCY) VALUES (37001, 0, 1);");
+  // The store with payees, so that the spending and income kinds have something to draw.
+  bench::makeStore(0);
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(DefaultStorePath().c_str(), &db);
+    bench::fillReferenceRows(db);
+    bench::fillTransactionsBare(db, kRows, bench::Payees::WithPayees);
+    sqlite3_exec(db, "INSERT INTO _AllFilters (DATE_FROM, DATE_FROM_ENABLED, BALANCE_CURRENCY) VALUES (37001, 0, 1);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
 
   QuietDialogs dialogs;
   int status = 0;
   {
     QuilletProgram program(bench::quietEnvironment(dialogs));
     program.Start();
-    QCoreApplication::processEvents();
+    settle();
     TMainForm& form = *program.MainForm();
 
     const Timing never = refreshes(form);
@@ -115,29 +138,36 @@ int main(int argc, char** argv) {
       print((std::string("groups alone, by ") + analysis::GroupingName(g) + ":").c_str(),
             timed([&] { analysis::TotalsByGroup(dm, currency, g); }));
     form.Charts1Click();
-    QCoreApplication::processEvents();
+    settle();
     ChartWindow& chart = *form.Controls().ChartWindow1;
-    // Every kind in every grouping it reads (the kinds over time read months only).
+    // Every kind in every style and grouping it reads (the kinds over time read months only).
     struct View {
       ChartKind kind;
       ChartStyle style;
       const char* name;
     };
     const View views[] = {{ChartKind::Spending, ChartStyle::Bars, "spending bars"},
+                          {ChartKind::Spending, ChartStyle::Donut, "spending donut"},
+                          {ChartKind::Income, ChartStyle::Bars, "income bars"},
                           {ChartKind::Income, ChartStyle::Donut, "income donut"},
                           {ChartKind::IncomeExpense, ChartStyle::Bars, "income and expense"},
                           {ChartKind::Balance, ChartStyle::Bars, "balance"}};
     double worst = 0, worstOpen = 0, worstCpu = 0, worstOpenCpu = 0;
+    std::string worstWhat;
+    std::printf("  %-44s %8s %8s  %s\n", "chart open:", "median", "(range)", "ratio to never opened, wall / cpu");
+    const std::string only = std::getenv("QUILLET_BENCH_ONLY") ? std::getenv("QUILLET_BENCH_ONLY") : "";
     for (const View& v : views) {
       chart.setKind(v.kind);
       chart.setStyle(v.style);
       const bool overTime = v.kind == ChartKind::IncomeExpense || v.kind == ChartKind::Balance;
       for (int g = 0; g < (overTime ? 1 : analysis::kGroupingCount); ++g) {
+        const std::string what = std::string(v.name) + " by " + analysis::GroupingName(static_cast<analysis::Grouping>(g));
+        if (what.find(only) == std::string::npos) continue;
         chart.setGrouping(static_cast<analysis::Grouping>(g));
         const Timing open = refreshes(form);
-        const std::string what = std::string("chart open, ") + v.name + " by " +
-                                 analysis::GroupingName(static_cast<analysis::Grouping>(g)) + ":";
-        print(what.c_str(), open);
+        std::printf("    %-42s %8.2f ms  (%.2f .. %.2f)  ratio %.2f / %.2f\n", what.c_str(), open.median, open.low,
+                    open.high, open.median / never.median, open.cpu / never.cpu);
+        if (open.median / never.median > worst) worstWhat = what;
         worst = std::max(worst, open.median / never.median);
         worstOpen = std::max(worstOpen, open.median);
         worstCpu = std::max(worstCpu, open.cpu / never.cpu);
@@ -150,21 +180,21 @@ int main(int argc, char** argv) {
     int step = 0;
     const Timing kindSwitch = timed([&] {
       chart.setKind(static_cast<ChartKind>(++step % kChartKindCount));
-      QCoreApplication::processEvents();
+      settle();
     });
     chart.setKind(ChartKind::Spending);
     const Timing groupingSwitch = timed([&] {
       chart.setGrouping(static_cast<analysis::Grouping>(++step % analysis::kGroupingCount));
-      QCoreApplication::processEvents();
+      settle();
     });
     print("switching the kind:", kindSwitch);
     print("switching the grouping:", groupingSwitch);
     form.Controls().ChartWindow1->close();
-    QCoreApplication::processEvents();
+    settle();
     const Timing closed = refreshes(form);
     print("chart window closed again:", closed);
-    std::printf("  ratio open / never opened, worst kind and grouping: %.2f, in processor time %.2f (goal <= 1.3)\n",
-                worst, worstCpu);
+    std::printf("  ratio open / never opened, worst kind and grouping: %.2f (%s), in processor time %.2f (goal <= 1.3)\n",
+                worst, worstWhat.c_str(), worstCpu);
     std::printf("  switching beyond the slowest refresh with the chart open: kind %.2f ms, grouping %.2f ms "
                 "(goal <= 50)\n",
                 std::max(0.0, kindSwitch.median - worstOpen), std::max(0.0, groupingSwitch.median - worstOpen));

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,44 @@ TEST_F(GroupsTest, MissingDatesGroupLastAfterTheMonths) {
                                                                  {Kind::Month, "1900-01", 2, 1},
                                                                  {Kind::Month, "2002-08", 8, 1},
                                                                  {Kind::None, "", 1, 1}});
+}
+
+// Rows read one after another in and around the same month, as a walk meets them: each
+// time of day close to the next midnight, before and after the month before, on its own.
+// 1 February 2002 is day 37288; 1 March 2002 day 37316.
+TEST_F(GroupsTest, EachRowInTheMonthItsDateDecodesTo) {
+  const double ms = 1.0 / 86400000;
+  const struct {
+    double day;
+    int amount;
+  } rows[] = {
+      {37288 - 17, 1},                // 15 January
+      {37288 - 0.4 * ms, 2},          // 31 January 23:59:59.9996: rounds to 1 February
+      {37288 - 100 * ms, 4},          // 31 January 23:59:59.900
+      {37288 - 1000 * ms, 8},         // 31 January 23:59:59
+      {37288, 16},                    // 1 February
+      {37316 - 150 * ms, 32},         // 28 February 23:59:59.850
+      {37316 - 0.6 * ms, 64},         // 28 February 23:59:59.9994
+      {37316 - 0.4 * ms, 128},        // rounds to 1 March
+      {37288 + 3, 256},               // 4 February again
+      {-1.25, 512},                   // 29 December 1899, 06:00
+      {-0.5, 1024},                   // 30 December 1899, 12:00
+      {-31.5, 2048},                  // 29 November 1899, 12:00
+  };
+  std::string sql = "INSERT INTO Currency VALUES (1, 'USD', 1.0);";
+  char value[64];
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    std::snprintf(value, sizeof value, "%.17g", rows[i].day);
+    sql += "INSERT INTO [Transaction] (ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, DATE) VALUES (" + std::to_string(i) +
+           ", " + std::to_string(rows[i].amount) + ", 1, 0, " + value + ");";
+  }
+  fill(sql);
+  filter("");
+  expectGroups(TotalsByGroup(dm(), 1, Grouping::Month).groups, {{Kind::Month, "1899-11", 2048, 1},
+                                                                {Kind::Month, "1899-12", 1536, 2},
+                                                                {Kind::Month, "2002-01", 13, 3},
+                                                                {Kind::Month, "2002-02", 370, 5},
+                                                                {Kind::Month, "2002-03", 128, 1}});
 }
 
 // Many small amounts in three currencies, some with own rates: the groups, summed in double

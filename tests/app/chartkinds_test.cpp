@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -50,6 +53,15 @@ class ChartKindsTest : public ChartWindowTest {
     ChartWindow& w = Open();
     w.setLocale(locale);
     w.refresh();
+    return w;
+  }
+  // The store made of sql, started, the window open on spending by Category 1.
+  ChartWindow& OpenSpendingByCategory(const std::string& sql) {
+    MakeStore(sql);
+    Start();
+    ChartWindow& w = OpenIn(English());
+    w.setKind(ChartKind::Spending);
+    w.setGrouping(analysis::Grouping::Category1);
     return w;
   }
   // The texts drawn once the axes and series taken down have gone, as the event loop does.
@@ -121,14 +133,11 @@ TEST_F(ChartKindsTest, EachKindShowsItsHandWorkedValues) {
 // groups; the chart says so under the sum, as the panel does, and the note goes once the
 // filter leaves that transaction out.
 TEST_F(ChartKindsTest, TransactionsWithoutARateAreNamedUnderTheChart) {
-  MakeStore(std::string(kRows) +
-            "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, CURRENCY_RATE,"
-            " FOWNCURRENCY, FADD, CATEGORY1_ID, DATE) VALUES (7, 0, 10, 40, 3, 0, 0, 0, 5, 45306.7);"
-            "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45307, 0);");
-  Start();
-  ChartWindow& w = OpenIn(English());
-  w.setKind(ChartKind::Spending);
-  w.setGrouping(analysis::Grouping::Category1);
+  ChartWindow& w = OpenSpendingByCategory(
+      std::string(kRows) +
+      "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, CURRENCY_RATE,"
+      " FOWNCURRENCY, FADD, CATEGORY1_ID, DATE) VALUES (7, 0, 10, 40, 3, 0, 0, 0, 5, 45306.7);"
+      "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45307, 0);");
   EXPECT_EQ(Values(w), std::vector<double>{75}) << "the unconverted 40 adds nothing";
   EXPECT_TRUE(w.NoteLabel->isVisibleTo(&w));
   EXPECT_EQ(w.NoteLabel->text(), QString("1 transactions could not be converted: no rate for currency 3"));
@@ -253,6 +262,50 @@ TEST_F(ChartKindsTest, ARefreshWithTheSameGroupsDrawsTheNewValues) {
       if (c.style == ChartStyle::Bars) {
         EXPECT_GE(drawn.axisMax, *std::max_element(expected.begin(), expected.end()));
       }
+    }
+  }
+  EXPECT_EQ(ErrorCount(), 0u);
+}
+
+// Groups that change places between two refreshes: the bars and slices drawn in place carry
+// the new names in the new order, as a chart drawn afresh would.
+TEST_F(ChartKindsTest, GroupsThatChangePlacesAreDrawnUnderTheirNewNames) {
+  // Expenses: Food 110 and Rent 60; from 19 January on, Rent 60 and Food 10.
+  ChartWindow& w = OpenSpendingByCategory(
+      "INSERT INTO Currency VALUES (1, 'USD', 1.0);"
+      "INSERT INTO Category1 VALUES (5, 'Food'), (6, 'Rent');"
+      "INSERT INTO Account VALUES (10, 0, 1, 1, 1, 'Wallet', NULL);"
+      "INSERT INTO [Transaction] (ID, ACC_TO_ID, ACC_FROM_ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, FADD, CATEGORY1_ID,"
+      " DATE) VALUES (1, 0, 10, 100, 1, 0, 0, 5, 45306), (2, 0, 10, 10, 1, 0, 0, 5, 45311),"
+      " (3, 0, 10, 60, 1, 0, 0, 6, 45311);"
+      "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45308, 0);");
+  auto* from = Form().Controls().FromDateDBCheckBox;
+  for (const ChartStyle style : {ChartStyle::Bars, ChartStyle::Donut}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    w.setStyle(style);
+    for (const bool on : {false, true, false}) {
+      {
+        const QSignalBlocker quiet(from);
+        from->setChecked(on);
+      }
+      Form().AccToDBCheckBoxClick();
+      const QStringList names = on ? QStringList{"Rent", "Food"} : QStringList{"Food", "Rent"};
+      const std::vector<double> values = on ? std::vector<double>{60, 10} : std::vector<double>{110, 60};
+      EXPECT_EQ(w.axisLabels(), names);
+      EXPECT_EQ(DrawnValues(w).values, values);
+      EXPECT_TRUE(w.toolTipFor(0).startsWith(names.front()));
+      // The names drawn: along the bars' axis from the top, or in the donut's legend.
+      QStringList drawn;
+      const auto series = w.ChartView->chart()->series();
+      ASSERT_FALSE(series.isEmpty());
+      if (style == ChartStyle::Bars) {
+        for (QAbstractAxis* axis : w.ChartView->chart()->axes(Qt::Vertical))
+          if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) drawn = categories->categories();
+        std::reverse(drawn.begin(), drawn.end());
+      } else {
+        for (QLegendMarker* marker : w.ChartView->chart()->legend()->markers(series.front())) drawn.append(marker->label());
+      }
+      EXPECT_EQ(drawn, names);
     }
   }
   EXPECT_EQ(ErrorCount(), 0u);
