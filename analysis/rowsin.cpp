@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <optional>
-#include <unordered_set>
 
 #include "store/datetime.h"
 #include "store/storedkeys.h"
@@ -139,7 +139,18 @@ std::optional<bool> parseBoolean(std::string_view s) {
   static constexpr std::string_view no[] = {"false", "0", "no", "n", "\xD0\xBD\xD0\xB5\xD1\x82",
                                             "\xD0\xbb\xD0\xBE\xD0\xB6\xD1\x8C"};
   if (s.size() > yes[5].size()) return std::nullopt;  // longer than any of them
-  const std::string f = folded(s);
+  // ASCII, as most cells are, is folded in place; only Cyrillic needs folded().
+  char ascii[16];
+  static_assert(yes[5].size() <= sizeof ascii);
+  std::string cyrillic;
+  std::string_view f;
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::transform(s.begin(), s.end(), ascii, asciiLower);
+    f = std::string_view(ascii, s.size());
+  } else {
+    cyrillic = folded(s);
+    f = cyrillic;
+  }
   for (std::string_view y : yes)
     if (f == y) return true;
   for (std::string_view n : no)
@@ -158,6 +169,13 @@ DateOrder dateOrder(const std::string& pattern) {
   const std::size_t d = pattern.find('d'), m = pattern.find('M'), y = pattern.find('y');
   if (d == std::string::npos || m == std::string::npos || y == std::string::npos) return {};
   return {true, (m < d) + (y < d), (d < m) + (y < m), (d < y) + (m < y)};
+}
+
+bool isDateSeparator(char c) {
+  switch (c) {
+    case ' ': case '.': case '-': case '/': case ':': case ',': case 'T': return true;
+    default: return false;
+  }
 }
 
 bool parseDateTime(std::string_view text, const DateOrder& order, double& dayCount) {
@@ -182,7 +200,7 @@ bool parseDateTime(std::string_view text, const DateOrder& order, double& dayCou
     const char marker = i + 1 < text.size() && asciiLower(text[i + 1]) == 'm' ? asciiLower(text[i]) : 0;
     if (marker == 'p') pm = true, i += 2;
     else if (marker == 'a') am = true, i += 2;
-    else if (std::string_view(" .-/:,T").find(text[i]) != std::string_view::npos) ++i;
+    else if (isDateSeparator(text[i])) ++i;
     else return false;
   }
   if (count != 3 && count != 5 && count != 6) return false;
@@ -217,8 +235,14 @@ struct PlainReading {
 
 // Handheld text of a cell: ASCII, as most cells are, needs no conversion.
 std::string handheldText(std::string_view utf8) {
-  for (char c : utf8)
-    if (static_cast<unsigned char>(c) >= 0x80) return text::utf8ToCp1251(utf8);
+  // Eight bytes at a time: any with its high bit set is not ASCII.
+  std::size_t i = 0;
+  for (std::uint64_t word = 0; i + 8 <= utf8.size(); i += 8) {
+    std::memcpy(&word, utf8.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return text::utf8ToCp1251(utf8);
+  }
+  for (; i < utf8.size(); ++i)
+    if (static_cast<unsigned char>(utf8[i]) >= 0x80) return text::utf8ToCp1251(utf8);
   return std::string(utf8);
 }
 
@@ -516,8 +540,7 @@ void checkIds(const TKADaoTable& view, PastedRows& rows) {
       low <= high ? StoredKeysBetween(view.Database(), view.TableName(), idName, low, high) : std::vector<std::int64_t>();
   std::int64_t largest = 0;
   if (anyMissing) largest = std::max(LargestStoredKey(view.Database(), view.TableName(), idName), low <= high ? high : 0);
-  std::unordered_set<std::int64_t> pasted;
-  pasted.reserve(rows.size());
+  std::vector<std::int64_t> ids(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     Variant& v = rows.at(r, slot);
     if (v.isEmpty()) {
@@ -526,9 +549,20 @@ void checkIds(const TKADaoTable& view, PastedRows& rows) {
     } else if (v.kind() != Variant::Kind::Integer) {
       throw PasteError(rows.lines[r], PasteError::Reason::BadValue, "ID", v.toText());
     }
-    if (std::binary_search(stored.begin(), stored.end(), v.integer()) || !pasted.insert(v.integer()).second)
-      throw PasteError(rows.lines[r], PasteError::Reason::ExistingId, "ID", std::to_string(v.integer()));
+    ids[r] = v.integer();
   }
+  // The rows whose ID an earlier row of the paste holds; none when the IDs rise, as they
+  // mostly do.
+  std::vector<bool> repeated(rows.size());
+  if (!std::is_sorted(ids.begin(), ids.end(), std::less_equal<>())) {
+    std::vector<std::size_t> order(ids.size());
+    for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+    for (std::size_t k = 1; k < order.size(); ++k) repeated[order[k]] = ids[order[k]] == ids[order[k - 1]];
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (repeated[r] || std::binary_search(stored.begin(), stored.end(), ids[r]))
+      throw PasteError(rows.lines[r], PasteError::Reason::ExistingId, "ID", std::to_string(ids[r]));
 }
 
 // Batch mode for a scope: bound controls hear one reset at its end.
@@ -607,20 +641,9 @@ int PasteRows(TKADaoTable& view, std::string_view text, bool exact, const std::v
     try {
       // Inside the transaction, so that the IDs checked are those of the table the rows join.
       checkIds(view, rows);
-      std::vector<TField*> fields;
-      for (int c : rows.columns) fields.push_back(view.Fields()[static_cast<std::size_t>(c)].get());
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        view.Insert();
-        for (std::size_t s = 0; s < fields.size(); ++s) {
-          Variant& v = rows.at(r, s);
-          if (v.kind() == Variant::Kind::Text) fields[s]->SetAsString(std::move(v).takeText());
-          else if (!v.isEmpty()) fields[s]->SetAsVariant(v);
-        }
-        view.Post();
-      }
+      view.AppendRows(rows.columns, rows.values, rows.size());
       db.CommitTransaction();
     } catch (...) {
-      if (view.state() != TKADaoTable::State::Browse) view.Cancel();
       db.RollbackTransaction();
       view.Refresh();
       throw;

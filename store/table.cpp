@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <strings.h>
 
 #include "store/fieldtext.h"
@@ -17,6 +18,23 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 std::string quoted(const std::string& name) { return "[" + name + "]"; }
+
+void bindValue(sqlite3_stmt* stmt, int i, const Variant& v) {
+  switch (v.kind()) {
+    case Variant::Kind::Empty:
+      sqlite3_bind_null(stmt, i);
+      break;
+    case Variant::Kind::Integer:
+      sqlite3_bind_int64(stmt, i, v.integer());
+      break;
+    case Variant::Kind::Float:
+      sqlite3_bind_double(stmt, i, v.floating());
+      break;
+    case Variant::Kind::Text:
+      sqlite3_bind_text(stmt, i, v.text().data(), static_cast<int>(v.text().size()), SQLITE_STATIC);
+      break;
+  }
+}
 
 std::string columnList(const std::vector<ColumnDef>& columns) {
   std::string list;
@@ -300,24 +318,7 @@ void TKADaoTable::Edit() {
 }
 
 void TKADaoTable::bindRow(sqlite3_stmt* stmt) const {
-  for (std::size_t c = 0; c < pending_.size(); ++c) {
-    const int i = static_cast<int>(c) + 1;
-    const Variant& v = pending_[c];
-    switch (v.kind()) {
-      case Variant::Kind::Empty:
-        sqlite3_bind_null(stmt, i);
-        break;
-      case Variant::Kind::Integer:
-        sqlite3_bind_int64(stmt, i, v.integer());
-        break;
-      case Variant::Kind::Float:
-        sqlite3_bind_double(stmt, i, v.floating());
-        break;
-      case Variant::Kind::Text:
-        sqlite3_bind_text(stmt, i, v.text().data(), static_cast<int>(v.text().size()), SQLITE_STATIC);
-        break;
-    }
-  }
+  for (std::size_t c = 0; c < pending_.size(); ++c) bindValue(stmt, static_cast<int>(c) + 1, pending_[c]);
 }
 
 void TKADaoTable::Post() {
@@ -382,6 +383,107 @@ void TKADaoTable::Post() {
   invalidateIndex();
   const int row = current_;
   tell([row](DataSourceListener& l) { l.rowChanged(row); });
+}
+
+bool TField::keeps(const Variant& value) const {
+  if (IsLookup()) return false;
+  switch (type_) {
+    case FieldType::Integer:
+    case FieldType::Boolean:
+      return value.kind() == Variant::Kind::Integer;
+    case FieldType::Float:
+    case FieldType::DateTime:
+      return value.kind() == Variant::Kind::Float;
+    case FieldType::Text:
+    case FieldType::Memo:
+      return value.kind() == Variant::Kind::Text && (size_ <= 0 || value.text().size() <= static_cast<std::size_t>(size_));
+  }
+  return false;
+}
+
+std::vector<int> TKADaoTable::defaultedColumns() const {
+  const Statement info(db_->handle(), "PRAGMA table_info(" + quoted(tableName_) + ")");
+  std::vector<int> out;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+    if (sqlite3_column_type(info.get(), 4) == SQLITE_NULL) continue;
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
+    for (std::size_t c = 0; name && c < columns_.size(); ++c)
+      if (sameName(columns_[c].name, name)) out.push_back(static_cast<int>(c));
+  }
+  if (rc != SQLITE_DONE) db_->RaiseEngineError();
+  return out;
+}
+
+void TKADaoTable::AppendRows(const std::vector<int>& columns, std::vector<Variant>& values, std::size_t rows) {
+  requireActive(name_.c_str());
+  browseMode();
+  ensureRows();
+  if (rows == 0) return;
+  if (values.size() != rows * columns.size())
+    throw std::invalid_argument(name_ + ": " + std::to_string(values.size()) + " values for " + std::to_string(rows) +
+                                " rows of " + std::to_string(columns.size()) + " columns");
+  // The columns the statement names. One left out is stored as NULL, as Post would bind it,
+  // unless the table gives it a default: those are named too (and bound NULL when not given).
+  std::vector<int> named = columns;
+  for (int c : defaultedColumns())
+    if (std::find(named.begin(), named.end(), c) == named.end()) named.push_back(c);
+  if (named.empty()) named.push_back(0);
+  // The statement is new: parameters past the given columns stay NULL.
+  std::string sql = "INSERT INTO " + quoted(tableName_) + " (";
+  for (std::size_t k = 0; k < named.size(); ++k)
+    sql += (k ? ", " : "") + quoted(columns_.at(static_cast<std::size_t>(named[k])).name);
+  sql += ") VALUES (";
+  for (std::size_t k = 0; k < named.size(); ++k) sql += k ? ", ?" : "?";
+  sql += ")";
+  sqlite3* db = db_->handle();
+  const Statement insert(db, sql);
+  sqlite3_stmt* st = insert.get();
+
+  std::vector<TField*> fields;
+  for (int c : columns) fields.push_back(fields_.at(static_cast<std::size_t>(c)).get());
+  const int first = rowCount();
+  Insert();
+  try {
+    for (std::size_t r = 0; r < rows; ++r) {
+      db_->RequireTransactionKept(name_);
+      Variant* row = &values[r * columns.size()];
+      // A value the setter would keep as it is is bound as it is; any other goes through the
+      // setter and is bound as the setter leaves it.
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        Variant& v = row[k];
+        if (v.isEmpty() || fields[k]->keeps(v)) continue;
+        Variant& pending = pending_[static_cast<std::size_t>(columns[k])];
+        if (v.kind() == Variant::Kind::Text) fields[k]->SetAsString(std::move(v).takeText());
+        else fields[k]->SetAsVariant(v);
+        v = std::move(pending);
+        pending.clear();
+      }
+      for (std::size_t k = 0; k < columns.size(); ++k) bindValue(st, static_cast<int>(k) + 1, row[k]);
+      const int rc = sqlite3_step(st);
+      sqlite3_reset(st);
+      if (rc != SQLITE_DONE) db_->RaiseEngineError();
+      // As Post keeps a new row's values: only outside batch mode.
+      const bool keep = batchDepth_ == 0;
+      if (keep)
+        for (std::size_t k = 0; k < columns.size(); ++k) pending_[static_cast<std::size_t>(columns[k])] = std::move(row[k]);
+      rows_.append(sqlite3_last_insert_rowid(db), pending_, keep);
+      if (keep)
+        for (Variant& v : pending_) v.clear();
+    }
+  } catch (...) {
+    Cancel();
+    invalidateIndex();
+    throw;
+  }
+  state_ = State::Browse;
+  pending_.clear();
+  modified_ = false;
+  invalidateIndex();
+  const int last = rowCount() - 1;
+  eof_ = false;
+  for (int row = first; row <= last; ++row) tell([row](DataSourceListener& l) { l.rowInserted(row); });
+  moveTo(last);
 }
 
 void TKADaoTable::Cancel() {

@@ -110,6 +110,9 @@ class TField {
   friend class ViewRow;
   TField(TKADaoTable& view, std::string name, std::string fieldName, FieldType type, int size, int column);
   void setInteger(std::int64_t value);  // SetAsInteger, also for wider integers
+  // Whether a setter given the value would store it unchanged (a value of the column's stored
+  // kind, a text within the width).
+  bool keeps(const Variant& value) const;
   Variant lookupFor(const Variant& key) const;
   void resolveLookup() const;
   // The looked-up value's cell without building a variant; answered is false when only
@@ -269,6 +272,13 @@ class TKADaoTable {
   void Post();    // writes the new or changed row; nothing to do in browse mode
   void Cancel();
   void Delete();  // deletes the current row from the table
+  // Writes rows_ new rows as Insert, each column's field setter (SetAsString for a text, else
+  // SetAsVariant; an empty value sets nothing) and Post would, with one statement that names
+  // only the given columns (and any the table gives a default), and adds them to the end of
+  // the view. columns: distinct data column indexes; values: row after row, one per column, texts
+  // moved out. On a refusal or an engine error the rows written before it stay in the table
+  // and the view: the caller's transaction is to be rolled back and the view re-read.
+  void AppendRows(const std::vector<int>& columns, std::vector<Variant>& values, std::size_t rows);
   bool Modified() const { return modified_; }
 
   // Setting the filter text re-reads an open filtered view and moves to its first row,
@@ -360,6 +370,7 @@ class TKADaoTable {
   void buildKeyIndex(int keyColumn) const;
   void invalidateIndex() { keyIndex_.clear(); keyIndexColumn_ = -1; }
   void bindRow(sqlite3_stmt* stmt) const;
+  std::vector<int> defaultedColumns() const;  // the view's columns the table declares a default for
 
   // Notifications, held back in batch mode.
   template <typename F>

@@ -194,9 +194,11 @@ TEST_F(RowsTest, PlainRowsConvertByTypeWithOrWithoutAHeader) {
   EXPECT_EQ(PasteRows(*dm().Currency, "EUR\t2,5\r\n\"Rub\tle\"\t0.0125\n\n", false, grid, Formats{","}), 2);
   // A header of titles and names in any order and case.
   EXPECT_EQ(PasteRows(*dm().Currency, "exchange RATE\tid\tName\n3\t20\t" + kBankUtf8 + "\n", false, grid, Formats{}), 1);
+  // A Cyrillic letter past the first eight bytes of a cell is converted too.
+  EXPECT_EQ(PasteRows(*dm().Currency, "Megabank\xD0\x91\t1\n", false, grid, Formats{}), 1);
   EXPECT_EQ(values("Currency"),
             (std::vector<std::string>{"1:7|3:USD|2:1|", "1:8|3:EUR|2:2.5|", "1:9|3:Rub\tle|2:0.0125|",
-                                      "1:20|3:" + kBank + "|2:3|"}));
+                                      "1:20|3:" + kBank + "|2:3|", "1:21|3:Megabank\xC1|2:1|"}));
 
   // Transactions: booleans and dates in their shown forms; the lookup column is left out.
   const std::vector<RowsColumn> tx = {{"ID", "ID"}, {"FADD", "Income"}, {"DATE", "Date/Time"},

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "store/database.h"
 #include "store/schema.h"
@@ -381,4 +384,94 @@ TEST_F(TableTest, LookupFieldsRefuseEveryWrite) {
   EXPECT_EQ(account->FieldByName("CURRENCY_ID").AsInteger(), 1);
   EXPECT_EQ(name.AsString(), "USD");
   EXPECT_EQ(rate.AsFloat(), 1.5);
+}
+
+namespace {
+
+// Every stored value of the table in entry order as the engine has it: its type and its
+// literal, a row per line.
+std::vector<std::string> storedRows(const TKADaoDatabase& db, const std::string& table) {
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db.handle(), ("SELECT * FROM [" + table + "] ORDER BY rowid").c_str(), -1, &st, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> rows;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::string row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      static const char* const kTypes[] = {"?", "integer", "real", "text", "blob", "null"};
+      row += std::string(kTypes[sqlite3_column_type(st, c)]) + ":";
+      if (sqlite3_column_type(st, c) == SQLITE_FLOAT) row += std::to_string(sqlite3_column_double(st, c));
+      else if (const unsigned char* t = sqlite3_column_text(st, c)) row += reinterpret_cast<const char*>(t);
+      row += "|";
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+
+Variant I(std::int64_t v) { return Variant::fromInteger(v); }
+Variant F(double v) { return Variant::fromFloat(v); }
+Variant T(std::string v) { return Variant::fromText(std::move(v)); }
+
+}  // namespace
+
+// Rows appended in bulk are stored as Insert, the setters and Post store them: values of the
+// column's kind and values the setters convert (texts to numbers, numbers across kinds and to
+// text, texts cut to the width), in handheld bytes, with the columns not given stored NULL.
+TEST_F(TableTest, AppendedRowsAreStoredAsTheSettersStoreThem) {
+  // Account: ID Integer, AMOUNT Float, CURRENCY_ID Integer, FACTIVE Boolean, FTOTAL Boolean,
+  // NAME Text(50), NOTES Memo.
+  struct Case {
+    std::vector<int> columns;
+    std::vector<Variant> values;
+  };
+  const std::vector<Case> cases = {
+      {{0, 1, 2, 3, 4, 5, 6}, {I(1), F(2.5), I(3), I(1), I(0), T("Bank"), T("\xC1\xE0\xED\xEA")}},
+      {{0, 1, 2, 3, 4, 5, 6}, {T("2"), I(7), F(3.6), T("True"), T("0"), I(42), T(std::string(60, 'x'))}},
+      {{6, 5, 1}, {F(0.125), T(std::string(50, 'y')), T("1.75")}},
+      {{0, 3, 5}, {I(4), F(2.0), Variant()}},
+  };
+  for (const Case& c : cases) {
+    account->Insert();
+    for (std::size_t k = 0; k < c.columns.size(); ++k) {
+      TField& field = *account->Fields()[static_cast<std::size_t>(c.columns[k])];
+      if (c.values[k].kind() == Variant::Kind::Text) field.SetAsString(c.values[k].text());
+      else if (!c.values[k].isEmpty()) field.SetAsVariant(c.values[k]);
+    }
+    account->Post();
+    std::vector<Variant> values = c.values;
+    account->AppendRows(c.columns, values, 1);
+  }
+  const std::vector<std::string> stored = storedRows(db, "Account");
+  ASSERT_EQ(stored.size(), 2 * cases.size());
+  EXPECT_EQ(stored[0], "integer:1|real:2.500000|integer:3|integer:1|integer:0|text:Bank|text:\xC1\xE0\xED\xEA|");
+  for (std::size_t r = 0; r < cases.size(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(stored[2 * r + 1], stored[2 * r]);
+    for (int c = 0; c < static_cast<int>(account->Columns().size()); ++c)
+      EXPECT_EQ(account->Value(static_cast<int>(2 * r + 1), c), account->Value(static_cast<int>(2 * r), c)) << c;
+  }
+  EXPECT_EQ(account->RecNo(), account->RecordCount() - 1);
+}
+
+// Several rows at once; a column the table gives a default is stored NULL when not given, as
+// Post stores it; a value no setter takes refuses with the setter's error.
+TEST_F(TableTest, AppendedRowsKeepNullsOverDefaultsAndRefuseAsTheSetters) {
+  db.exec("CREATE TABLE Extra (ID INTEGER, NAME TEXT DEFAULT 'none', RATE FLOAT DEFAULT 1.5);");
+  TKADaoTable extra(db, "Extra", "Extra",
+                    {{"ID", FieldType::Integer, 0}, {"NAME", FieldType::Text, 0}, {"RATE", FieldType::Float, 0}});
+  extra.Open();
+  std::vector<Variant> values = {I(1), I(2), I(3)};
+  extra.AppendRows({0}, values, 3);
+  values = {I(4), T("four")};
+  extra.AppendRows({0, 1}, values, 1);
+  EXPECT_EQ(storedRows(db, "Extra"), (std::vector<std::string>{"integer:1|null:|null:|", "integer:2|null:|null:|",
+                                                               "integer:3|null:|null:|", "integer:4|text:four|null:|"}));
+  EXPECT_EQ(extra.RecordCount(), 4);
+  values = {T("five")};
+  EXPECT_THROW(extra.AppendRows({0}, values, 1), ConvertError);
+  values = {I(1), I(2)};
+  EXPECT_THROW(extra.AppendRows({0}, values, 3), std::invalid_argument);
+  EXPECT_EQ(extra.state(), TKADaoTable::State::Browse);
 }
