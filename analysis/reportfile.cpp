@@ -13,12 +13,11 @@ ReportFile::~ReportFile() {
   if (stream_) std::fclose(stream_);
 }
 
-bool ReportFile::open(const std::string& path) {
+void ReportFile::open(const std::string& path) {
   try {
     file_.emplace(path);
   } catch (const FileError& e) {
-    reason_ = text::createReason(e.errorNumber());
-    return false;
+    throw FileError(text::createReason(e.errorNumber()), e.errorNumber());
   }
   // The stream writes through a descriptor of its own on the same open file, so closing it
   // leaves the temporary file to the atomic write.
@@ -28,14 +27,12 @@ bool ReportFile::open(const std::string& path) {
     const int e = errno;
     if (fd >= 0) ::close(fd);
     file_.reset();
-    reason_ = text::systemReason(e);
-    return false;
+    throw FileError(text::systemReason(e), e);
   }
-  return true;
 }
 
-bool ReportFile::commit() {
-  if (!stream_) return false;
+void ReportFile::commit() {
+  if (!stream_) throw FileError(text::systemReason(EBADF), EBADF);
   errno = 0;
   bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
   int e = errno ? errno : EIO;
@@ -44,17 +41,12 @@ bool ReportFile::commit() {
     written = false;
     e = errno;
   }
-  if (!written) {
-    reason_ = text::systemReason(e);
-    return false;
-  }
+  if (!written) throw FileError(text::systemReason(e), e);
   try {
     file_->commit();
   } catch (const FileError& error) {
-    reason_ = text::systemReason(error.errorNumber());
-    return false;
+    throw FileError(text::systemReason(error.errorNumber()), error.errorNumber());
   }
-  return true;
 }
 
 }  // namespace quillet::analysis

@@ -19,20 +19,19 @@ class ReportFile {
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
-  // False, with reason(), when no file can be written under the path.
-  bool open(const std::string& path);
-  // The stream to write the report into; valid after a successful open().
+  // Raises FileError, its text the reason in the set in force, when no file can be
+  // written under the path.
+  void open(const std::string& path);
+  // The stream to write the report into; valid after open().
   std::FILE* stream() const { return stream_; }
-  // Flushes, syncs and renames the file into place. False, with reason(), when any of it
-  // failed (a full disk, an I/O error): the old file under the name is then as it was.
-  bool commit();
-  // Why open() or commit() failed, in the text set in force.
-  const std::string& reason() const { return reason_; }
+  // Flushes, syncs and renames the file into place. Raises FileError with the reason when
+  // any of it failed (a full disk, an I/O error): the old file under the name is then as it
+  // was.
+  void commit();
 
  private:
   std::optional<AtomicFile> file_;
   std::FILE* stream_ = nullptr;
-  std::string reason_;
 };
 
 }  // namespace quillet::analysis

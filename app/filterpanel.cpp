@@ -119,12 +119,14 @@ void TMainForm::Exportreport1Click() {
   const bool textLayout = ReportSaveDialog->nameFilters().indexOf(ReportSaveDialog->selectedNameFilter()) == 0;
 
   analysis::ReportFile file;
-  const auto refuse = [this, &file] {
+  const auto refuse = [this](const FileError& e) {
     SetStatusText(msg(text::MsgReportError));
-    dialogs().error(text::message(text::MsgErrorCaption), StatusText().toStdString() + "\n" + file.reason());
+    dialogs().error(text::message(text::MsgErrorCaption), StatusText().toStdString() + "\n" + e.what());
   };
-  if (!file.open(QFile::encodeName(fileName).toStdString())) {
-    refuse();
+  try {
+    file.open(QFile::encodeName(fileName).toStdString());
+  } catch (const FileError& e) {
+    refuse(e);
     return;
   }
   SetStatusText(msg(text::MsgReportExporting));
@@ -162,8 +164,10 @@ void TMainForm::Exportreport1Click() {
                                 textLayout ? analysis::ReportLayout::Text : analysis::ReportLayout::CommaSeparated);
   analysis::WriteReport(writer, *dm_->Transaction, source, formats_);
   // A report cut short (a full disk) is no report: the old file stays and no success is told.
-  if (!file.commit()) {
-    refuse();
+  try {
+    file.commit();
+  } catch (const FileError& e) {
+    refuse(e);
     return;
   }
   // The total the report copied, and what it could not convert.

@@ -149,8 +149,10 @@ int runAnalysis(const Parsed& args, bool isReport) {
     }
 
     analysis::ReportFile file;
-    if (!file.open(*a.file)) {
-      line(stderr, text::message(text::MsgReportError) + "\n" + file.reason());
+    try {
+      file.open(*a.file);
+    } catch (const FileError& e) {
+      line(stderr, text::message(text::MsgReportError) + "\n" + e.what());
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExporting));
@@ -161,8 +163,10 @@ int runAnalysis(const Parsed& args, bool isReport) {
       analysis::WriteStandaloneReport(writer, dm, state, currency, Formats{}, &unconverted);
     }
     // A report cut short (a full disk) is no report: the old file stays.
-    if (!file.commit()) {
-      line(stderr, text::message(text::MsgReportError) + "\n" + file.reason());
+    try {
+      file.commit();
+    } catch (const FileError& e) {
+      line(stderr, text::message(text::MsgReportError) + "\n" + e.what());
       return kExitFailed;
     }
     line(stdout, text::message(text::MsgReportExported) + *a.file + "\"");
