@@ -340,7 +340,9 @@ TEST(RowsText, DatesReadInTheShortDateOrderOrIso) {
     SCOPED_TRACE(c.text);
     double day = -1;
     EXPECT_EQ(ParseDateTimeText(c.text, c.formats, day), c.ok);
-    if (c.ok) EXPECT_DOUBLE_EQ(day, c.day);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(day, c.day);
+    }
   }
 }
 

@@ -103,7 +103,9 @@ TEST_F(GridTest, CellsShowLookupsChecksAndFormattedValues) {
   for (const auto& c : roles) {
     const QVariant v = CellValue(c.grid, c.row, c.field, c.role);
     EXPECT_EQ(v.isValid(), c.value.isValid()) << c.field << "@" << c.row << " role " << c.role;
-    if (c.value.isValid()) EXPECT_EQ(v.toInt(), c.value.toInt()) << c.field << "@" << c.row << " role " << c.role;
+    if (c.value.isValid()) {
+      EXPECT_EQ(v.toInt(), c.value.toInt()) << c.field << "@" << c.row << " role " << c.role;
+    }
   }
 
   // Read-only: no cell can be edited or checked by the user.
