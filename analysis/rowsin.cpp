@@ -235,15 +235,7 @@ struct PlainReading {
 
 // Handheld text of a cell: ASCII, as most cells are, needs no conversion.
 std::string handheldText(std::string_view utf8) {
-  // Eight bytes at a time: any with its high bit set is not ASCII.
-  std::size_t i = 0;
-  for (std::uint64_t word = 0; i + 8 <= utf8.size(); i += 8) {
-    std::memcpy(&word, utf8.data() + i, 8);
-    if (word & 0x8080808080808080ULL) return text::utf8ToCp1251(utf8);
-  }
-  for (; i < utf8.size(); ++i)
-    if (static_cast<unsigned char>(utf8[i]) >= 0x80) return text::utf8ToCp1251(utf8);
-  return std::string(utf8);
+  return text::isAscii(utf8) ? std::string(utf8) : text::utf8ToCp1251(utf8);
 }
 
 // A plain cell as the value of a column of the type; false when it is none.

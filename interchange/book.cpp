@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "interchange/textout.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
 #include "store/table.h"
@@ -30,8 +29,7 @@ std::int32_t integerOf(const Variant& v) {
 
 // Stored bytes as UTF-8; ASCII (most texts) is the same in both and is kept as it is.
 std::string decoded(std::string bytes) {
-  if (HasAny(bytes, kNonAscii)) return text::cp1251ToUtf8(bytes);
-  return bytes;
+  return text::isAscii(bytes) ? bytes : text::cp1251ToUtf8(bytes);
 }
 
 std::string textOf(const Variant& v) { return decoded(v.toText()); }

@@ -33,7 +33,6 @@ inline bool anyIn(std::uint64_t word, unsigned classes) {
   if (classes & kCsvSpecial) found |= holds(word, ',') | holds(word, '"') | holds(word, '\r') | holds(word, '\n');
   if (classes & kQifReserved) found |= holds(word, ':') | holds(word, '[') | holds(word, ']') | holds(word, '/');
   if (classes & kJournalReserved) found |= holds(word, ';') | holds(word, '|');
-  if (classes & kNonAscii) found |= word & (kOnes * 0x80);
   return found != 0;
 }
 
@@ -168,7 +167,6 @@ bool HasAny(std::string_view text, unsigned classes) {
     case kControlChars | kJournalReserved: return scanFor<kControlChars | kJournalReserved>(text);
     case kXmlSpecial: return scanFor<kXmlSpecial>(text);
     case kCsvSpecial: return scanFor<kCsvSpecial>(text);
-    case kNonAscii: return scanFor<kNonAscii>(text);
     default: return scan(text, [classes](std::uint64_t word) { return anyIn(word, classes); });
   }
 }

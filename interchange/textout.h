@@ -82,7 +82,6 @@ enum CharClass : unsigned {
   kCsvSpecial = 4,       // , " CR LF
   kQifReserved = 8,      // : [ ] /
   kJournalReserved = 16,  // ; | (a comment, the payee's end)
-  kNonAscii = 32,         // bytes 0x80 and above
 };
 bool HasAny(std::string_view text, unsigned classes);
 

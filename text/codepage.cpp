@@ -1,6 +1,7 @@
 #include "text/codepage.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quillet::text {
 namespace {
@@ -114,6 +115,18 @@ std::string cp1251ToUtf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+bool isAscii(std::string_view text) {
+  // Eight bytes at a time: a word with any high bit set holds a byte of 0x80 or above.
+  std::size_t i = 0;
+  for (std::uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
 }
 
 std::string utf8ToCp1251(std::string_view utf8) {

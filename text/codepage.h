@@ -13,4 +13,8 @@ std::string cp1251ToUtf8(std::string_view bytes);
 // Malformed UTF-8 sequences become '?' as well.
 std::string utf8ToCp1251(std::string_view utf8);
 
+// No byte of 0x80 or above: the text reads the same in both encodings, and most texts are
+// such, so callers on a hot path take it as it is instead of converting it.
+bool isAscii(std::string_view text);
+
 }  // namespace quillet::text

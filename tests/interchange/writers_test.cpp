@@ -121,7 +121,6 @@ TEST(TextPieces, ReservedCharactersFoundAnywhere) {
       {kCsvSpecial, among(",\"\r\n")},
       {kQifReserved, among(":[]/")},
       {kJournalReserved, among(";|")},
-      {kNonAscii, [](unsigned char b) { return b >= 0x80; }},
       {kControlChars | kXmlSpecial, either(control, among("&<>\""))},
       {kControlChars | kQifReserved, either(control, among(":[]/"))},
       {kControlChars | kJournalReserved, either(control, among(";|"))},

@@ -55,6 +55,19 @@ TEST(CodePage, AsciiPassesThroughBothWays) {
   EXPECT_EQ(utf8ToCp1251(""), "");
 }
 
+TEST(CodePage, IsAsciiSeesAHighByteAtEveryPlaceOfShortAndLongTexts) {
+  EXPECT_TRUE(isAscii(""));
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 17u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const unsigned b : {0x00u, 0x41u, 0x7Fu, 0x80u, 0xC0u, 0xFFu}) {
+        std::string text(length, 'x');
+        text[at] = static_cast<char>(b);
+        EXPECT_EQ(isAscii(text), b < 0x80) << "byte " << b << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(CodePage, CyrillicLettersRoundTrip) {
   for (unsigned b = 0xC0; b <= 0xFF; ++b) {
     SCOPED_TRACE(b);
