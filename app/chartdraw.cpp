@@ -210,6 +210,14 @@ void replaceValues(QBarSet* set, const std::vector<double>& values) {
 
 }  // namespace
 
+QBarSet* ChartWindow::flowSet(bool expense, const std::vector<double>& values) const {
+  auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
+  set->setColor(expense ? kExpenseColour : kIncomeColour);
+  set->setLabelColor(kLabelColour);
+  for (double v : values) set->append(v);
+  return set;
+}
+
 void ChartWindow::hoverText(const QString& text) {
   if (text.isEmpty()) {
     QToolTip::hideText();
@@ -268,10 +276,7 @@ void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expe
     setAmountRange(low < 0 ? low * 1.25 : 0, high * 1.25);
     return;
   }
-  auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
-  set->setColor(expense ? kExpenseColour : kIncomeColour);
-  set->setLabelColor(kLabelColour);
-  for (double v : bottomUp) set->append(v);
+  QBarSet* set = flowSet(expense, bottomUp);
   auto* series = new QHorizontalBarSeries;
   bars_ = series;
   series->append(set);
@@ -421,10 +426,7 @@ void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
     return;
   }
   QAbstractAxis* time = timeAxis(months);
-  auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
-  set->setColor(expense ? kExpenseColour : kIncomeColour);
-  set->setLabelColor(kLabelColour);
-  for (double v : values_) set->append(v);
+  QBarSet* set = flowSet(expense, values_);
   auto* series = new QBarSeries;
   bars_ = series;
   series->append(set);
@@ -466,18 +468,12 @@ void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
     if (bars_->isLabelsVisible() != labelsFit) bars_->setLabelsVisible(labelsFit);
     return;
   }
-  auto* income = new QBarSet(say(charttext::kIncome));
-  auto* expense = new QBarSet(say(charttext::kExpense));
-  income->setColor(kIncomeColour);
-  expense->setColor(kExpenseColour);
-  income->setLabelColor(kLabelColour);
-  expense->setLabelColor(kLabelColour);
+  QBarSet* income = flowSet(false, values_);
+  QBarSet* expense = flowSet(true, outs);
   auto* net = new QLineSeries;
   net->setName(say(charttext::kNet));
   net->setColor(kLineColour);
   QAbstractAxis* time = timeAxis(months);
-  for (double v : values_) income->append(v);
-  for (double v : outs) expense->append(v);
   net->append(nets);
   auto* bars = new QBarSeries;
   bars_ = bars;

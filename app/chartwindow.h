@@ -16,6 +16,7 @@
 class QAbstractAxis;
 class QAbstractBarSeries;
 class QBarCategoryAxis;
+class QBarSet;
 class QAbstractSeries;
 class QLineSeries;
 class QPieSeries;
@@ -168,6 +169,8 @@ class ChartWindow : public QWidget {
   void drawIncomeExpense(const std::vector<analysis::Group>& months);
   void drawBalance(const std::vector<analysis::Group>& months);
   QAbstractAxis* timeAxis(const std::vector<analysis::Group>& months);
+  // The income's or the expense's bars, in their colour, holding the values.
+  QBarSet* flowSet(bool expense, const std::vector<double>& values) const;
   QAbstractAxis* amountAxis(double low, double high, Qt::Alignment side);
   void setAmountRange(double low, double high);
   void hoverText(const QString& text);
