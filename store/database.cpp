@@ -309,6 +309,7 @@ void TKADaoDatabase::SetActive(bool active) {
   c.db = nullptr;
   Database = path;
   transactionDepth_ = 0;
+  startStamps();
   if (lock_.held() && !readOnly) removeDeadCopies(path);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The connection to the store file. The file is SQLite's; its name stays "Quillet.mdb".
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fsutil/filelock.h"
@@ -126,6 +128,17 @@ class TKADaoDatabase {
   // Called after each of the swap's three steps (tests stop the process there).
   static void (*OnSwapStep)(int step);
 
+  // What a cache of stored rows compares to know whether they may have changed since it
+  // read them. The stamp of a table changes with every row written to it on this
+  // connection (a write rolled back afterwards included), with any write the engine counts
+  // but names no table for (a table emptied at once), with a commit by another program,
+  // and with every opening of a store.
+  struct DataStamp {
+    std::uint64_t opening = 0, anyTable = 0, table = 0;
+    bool operator==(const DataStamp&) const = default;
+  };
+  DataStamp Stamp(const std::string& tableName) const;
+
   sqlite3* handle() const { return db_; }
   // Raises EngineError with the engine's message for a failed call, telling whether the
   // engine gave the open transaction up with it.
@@ -145,6 +158,16 @@ class TKADaoDatabase {
   int transactionDepth_ = 0;
   bool transactionLost() const;  // begun, and since given up by the engine
   std::vector<TKADaoTable*> views_;
+  // Counted for Stamp: written rows per table as the engine reports them, and what else
+  // has been seen to change the store.
+  void startStamps();
+  static void noteWrite(void* self, int op, const char* database, const char* table, std::int64_t rowid);
+  std::uint64_t opening_ = 0;
+  std::uint64_t writesNoted_ = 0;
+  std::vector<std::pair<std::string, std::uint64_t>> tableWrites_;
+  mutable std::uint64_t anyTable_ = 0;
+  mutable std::int64_t writesUnnoted_ = 0;
+  mutable std::int64_t dataVersion_ = -1;
 };
 
 }  // namespace quillet

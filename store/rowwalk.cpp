@@ -76,7 +76,13 @@ std::vector<ViewRow::Slot> TKADaoTable::walkPlan(const std::vector<const TField*
   return plan;
 }
 
-void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const {
+std::int64_t ViewRow::rowId() const {
+  if (!statement_ || rowIdColumn_ < 0) throw StoreError("the walk reads no row identifiers");
+  return sqlite3_column_int64(statement_, rowIdColumn_);
+}
+
+void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVisitor& visit,
+                           WalkOptions options) const {
   const std::vector<ViewRow::Slot> plan = walkPlan(fields);
   std::string what;
   int selected = 0;
@@ -85,9 +91,13 @@ void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVi
     what += (what.empty() ? "[" : ", [") + columns_[static_cast<std::size_t>(slot.column)].name + "]";
     ++selected;
   }
-  if (what.empty()) what = "NULL";  // no field: the rows still count
-  Statement statement = prepareSelect(what, false, false);
   ViewRow row;
+  if (options.rowIds) {
+    what += what.empty() ? "rowid" : ", rowid";
+    row.rowIdColumn_ = selected;
+  }
+  if (what.empty()) what = "NULL";  // no field: the rows still count
+  Statement statement = prepareSelect(what, false, false, options.wholeTable);
   row.plan_ = &plan;
   row.statement_ = statement.get();
   row.read_.resize(static_cast<std::size_t>(selected));
@@ -100,11 +110,12 @@ void TKADaoTable::WalkRows(const std::vector<const TField*>& fields, const RowVi
   if (rc != SQLITE_DONE) db_->RaiseEngineError();
 }
 
-void TKADaoTable::WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit) const {
+void TKADaoTable::WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit,
+                           WalkOptions options) const {
   std::vector<const TField*> fields;
   fields.reserve(fieldNames.size());
   for (const std::string& name : fieldNames) fields.push_back(&FieldByName(name));
-  WalkRows(fields, visit);
+  WalkRows(fields, visit, options);
 }
 
 void TKADaoTable::WalkHeldRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const {

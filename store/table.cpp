@@ -181,17 +181,18 @@ Variant& TKADaoTable::pendingRef(int column) {
   return pending_[static_cast<std::size_t>(column)];
 }
 
-std::string TKADaoTable::selectSql(const std::string& what, bool viewOrder) const {
+std::string TKADaoTable::selectSql(const std::string& what, bool viewOrder, bool wholeTable) const {
   std::string sql = "SELECT " + what + " FROM " + quoted(tableName_);
-  if (filtered_ && !filter_.empty()) sql += " WHERE (" + filter_ + ")";
+  if (filtered_ && !filter_.empty() && !wholeTable) sql += " WHERE (" + filter_ + ")";
   sql += viewOrder ? orderClause() : std::string(" ORDER BY rowid");
   return sql;
 }
 
-Statement TKADaoTable::prepareSelect(const std::string& what, bool persistent, bool viewOrder) const {
+Statement TKADaoTable::prepareSelect(const std::string& what, bool persistent, bool viewOrder,
+                                     bool wholeTable) const {
   sqlite3* db = db_->handle();
   if (!db) throw StoreError(name_ + ": Database is not open");
-  return Statement::single(db, selectSql(what, viewOrder), name_ + ": Invalid filter expression: " + filter_,
+  return Statement::single(db, selectSql(what, viewOrder, wholeTable), name_ + ": Invalid filter expression: " + filter_,
                            persistent);
 }
 

@@ -151,6 +151,8 @@ class ViewRow {
   // The value of a data field when it is stored as an integer; nothing when it is stored in
   // another form or empty, or for a lookup field.
   std::optional<std::int64_t> storedInteger(std::size_t i) const;
+  // The engine's identifier of the row, in a walk that asked for it (WalkOptions::rowIds).
+  std::int64_t rowId() const;
 
  private:
   friend class TKADaoTable;
@@ -176,6 +178,7 @@ class ViewRow {
   mutable std::vector<Raw> read_;
   mutable std::vector<std::uint64_t> readAt_;
   std::uint64_t step_ = 0;
+  int rowIdColumn_ = -1;
   const TKADaoTable* view_ = nullptr;  // a held walk's view and row
   int row_ = -1;
 };
@@ -222,6 +225,13 @@ inline std::optional<std::int64_t> ViewRow::storedInteger(std::size_t i) const {
   if (r.kind != Variant::Kind::Integer) return std::nullopt;
   return r.i;
 }
+
+// A fresh walk (TKADaoTable::WalkRows) can also give each row's engine identifier
+// (ViewRow::rowId), and walk every stored row whatever the view's filter.
+struct WalkOptions {
+  bool rowIds = false;
+  bool wholeTable = false;
+};
 
 class TKADaoTable {
  public:
@@ -326,8 +336,8 @@ class TKADaoTable {
   // Raise StoreError for a field the view lacks, a filter the engine cannot read, or the
   // engine's failure while reading.
   using RowVisitor = std::function<void(const ViewRow&)>;
-  void WalkRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const;
-  void WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit) const;
+  void WalkRows(const std::vector<const TField*>& fields, const RowVisitor& visit, WalkOptions options = {}) const;
+  void WalkRows(const std::vector<std::string>& fieldNames, const RowVisitor& visit, WalkOptions options = {}) const;
   void WalkHeldRows(const std::vector<const TField*>& fields, const RowVisitor& visit) const;
   const std::vector<ColumnDef>& Columns() const { return columns_; }
 
@@ -348,9 +358,9 @@ class TKADaoTable {
   void requireEditing() const;
   // "SELECT <what> FROM [table] [WHERE (filter)] ORDER BY ..." with the filter when on, in the
   // view's order (SetOrder) or in entry order (rowid).
-  std::string selectSql(const std::string& what, bool viewOrder) const;
+  std::string selectSql(const std::string& what, bool viewOrder, bool wholeTable = false) const;
   // Prepares selectSql(what) as one statement; a filter that smuggles in a second raises.
-  Statement prepareSelect(const std::string& what, bool persistent, bool viewOrder) const;
+  Statement prepareSelect(const std::string& what, bool persistent, bool viewOrder, bool wholeTable = false) const;
   std::vector<ViewRow::Slot> walkPlan(const std::vector<const TField*>& fields) const;
   void readRows();          // prepares the view's row selection; rows are read on demand
   void readAllRows();       // reads every row and value at once

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "store/database.h"
 #include "store/schema.h"
@@ -124,6 +125,58 @@ TEST(Database, ClosingTheConnectionClosesItsViews) {
   view.Open();
   db.SetActive(false);
   EXPECT_FALSE(view.Active());
+}
+
+// A stamp changes with every write to its table, however it was written, and with nothing else
+// but a write the engine names no table for, another program's commit, and a new opening.
+TEST(Database, StampsChangeWithEveryWriteToTheirTable) {
+  TempDir dir;
+  TKADaoDatabase db;
+  db.Database = dir / "Quillet.mdb";
+  db.Exclusive = false;  // a second program writes below
+  db.SetActive(true);
+  db.exec("INSERT INTO Category1 VALUES (1, 'Food'), (2, 'Rent'); INSERT INTO Category3 VALUES (1, 'a');");
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    bool category1Changes, category2Changes;
+  } steps[] = {
+      {"nothing written", [] {}, false, false},
+      {"a row read", [&] { db.exec("SELECT * FROM Category1;"); }, false, false},
+      {"another table written", [&] { db.exec("INSERT INTO Category2 VALUES (1, 'x');"); }, false, true},
+      {"a row updated", [&] { db.exec("UPDATE Category1 SET NAME = 'Meals' WHERE ID = 1;"); }, true, false},
+      {"a row deleted", [&] { db.exec("DELETE FROM Category1 WHERE ID = 2;"); }, true, false},
+      {"a write rolled back",
+       [&] {
+         db.BeginTransaction();
+         db.exec("INSERT INTO Category1 VALUES (3, 'Fuel');");
+         db.RollbackTransaction();
+       },
+       true, false},
+      // The engine names no table for it: every stamp changes.
+      {"a table emptied in one step", [&] { EXPECT_TRUE(db.EmptyTable("Category3")); }, true, true},
+      {"another program's commit",
+       [&] {
+         sqlite3* other = nullptr;
+         ASSERT_EQ(sqlite3_open(db.Database.c_str(), &other), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(other, "INSERT INTO Category4 VALUES (1, 'b');", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(other);
+       },
+       true, true},
+      {"opened again",
+       [&] {
+         db.SetActive(false);
+         db.SetActive(true);
+       },
+       true, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    const auto one = db.Stamp("Category1"), two = db.Stamp("Category2");
+    step.write();
+    EXPECT_EQ(!(db.Stamp("Category1") == one), step.category1Changes);
+    EXPECT_EQ(!(db.Stamp("Category2") == two), step.category2Changes);
+  }
 }
 
 TEST(Database, CompactionReplacesTheFileInPlaceThroughAnMdbTempFile) {

@@ -133,6 +133,24 @@ TEST_F(RowWalkTest, FollowsTheFilterOnlyWhenItIsOn) {
   EXPECT_EQ(rows[1].name, "Jar");
 }
 
+TEST_F(RowWalkTest, RowIdentifiersAndTheWholeTableOnRequest) {
+  account->SetFilter("ID >= 12");
+  account->SetFiltered(true);
+  db.exec("DELETE FROM Account WHERE ID = 11;");  // a gap in the row identifiers
+  auto walk = [&](WalkOptions options) {
+    std::vector<std::pair<std::int64_t, std::string>> seen;
+    account->WalkRows(
+        std::vector<std::string>{"NAME"}, [&](const ViewRow& row) { seen.emplace_back(row.rowId(), row.value(0).text()); },
+        options);
+    return seen;
+  };
+  using Seen = std::vector<std::pair<std::int64_t, std::string>>;
+  EXPECT_EQ(walk({.rowIds = true}), (Seen{{3, "Safe"}, {4, "Jar"}}));
+  EXPECT_EQ(walk({.rowIds = true, .wholeTable = true}), (Seen{{1, "Wallet"}, {3, "Safe"}, {4, "Jar"}}));
+  // Asked of a walk that did not read them, they are refused.
+  EXPECT_THROW(walk({}), StoreError);
+}
+
 TEST_F(RowWalkTest, FreshWalkNeedsNoOpenView) {
   account->Close();
   std::vector<std::string> names;
