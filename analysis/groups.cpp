@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
 #include "analysis/flow.h"
 #include "store/balancetotal.h"
+#include "store/database.h"
 #include "store/datamodule.h"
 #include "store/datetime.h"
 #include "store/table.h"
@@ -116,71 +118,76 @@ std::optional<Grouping> GroupingFromName(std::string_view name) {
   return std::nullopt;
 }
 
-GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
-  const GroupingInfo& info = infoOf(grouping);
-  const std::optional<float> rate = TotalRate(dm.Currency->Lookup("ID", Variant::fromInteger(currency), "RATE"));
+// The facts of a transaction: its group's key (none when it has none) and its flow.
+// Keys are numbered in the order met, so that a reading finds a row's group by its number.
+struct GroupFacts::Rows {
+  static constexpr std::int32_t kNoKey = -1;
+  struct Fact {
+    std::int64_t rowId;
+    std::int32_t key;  // into keys, or kNoKey
+    bool readable;     // false: reading the row raised, so it is read afresh when shown
+    Flow flow;
+  };
+  TKADaoDatabase::DataStamp transactions, accounts;
+  Grouping grouping = Grouping::Month;
+  std::vector<Fact> facts;  // in row identifier order
+  std::vector<std::int64_t> keys;
+};
 
-  TKADaoTable* names = namesOf(dm, grouping);
-  GroupTotals result;
-  // The total is rebuilt from the converted amounts: each partial sum is the converted amount
-  // plus the previous one, rounded to single precision, exactly the steps of add().
-  CurrencyTotal conversion(currency, rate.value_or(1.0f));
-  float total = 0.0f;
-  std::unordered_map<std::int64_t, double> rates;        // looked-up rate per currency key
-  std::unordered_map<std::int64_t, std::size_t> index;   // group key -> position in groups
-  std::optional<std::size_t> none;                       // the one group of rows without a name
-  OwnAccounts accounts(*dm.Account);
-  MonthReader months;
-  std::optional<std::int64_t> lastKey;  // the group of the row before, and its position
-  std::size_t lastAt = 0;
-  // The Transaction view's rows in its order, read afresh by a walk of their own: the views
-  // keep their rows and current positions. Values read by the typed fields' rules, so every
-  // amount converts as the total's reading gives it.
-  const std::vector<std::string> fields = {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY", info.column, "FADD", "ACC_TO_ID", "ACC_FROM_ID"};
-  dm.Transaction->WalkRows(fields, [&](const ViewRow& row) {
-    // Each column read once: a read costs more than the rest of the row's work.
+GroupFacts::GroupFacts() = default;
+GroupFacts::~GroupFacts() = default;
+
+// One reading of the groups: the conversion and the sums per group, shared by a reading of
+// every column and a reading with the facts kept.
+struct GroupReading {
+  GroupReading(TDM& store, std::int32_t chosen, Grouping by)
+      : dm(store),
+        currency(chosen),
+        grouping(by),
+        info(infoOf(by)),
+        rate(TotalRate(store.Currency->Lookup("ID", Variant::fromInteger(chosen), "RATE"))),
+        names(namesOf(store, by)),
+        conversion(chosen, rate.value_or(1.0f)),
+        accounts(*store.Account) {}
+
+  // The amount of the row (AMOUNT, CURRENCY_ID, CURRENCY_RATE, FOWNCURRENCY at 0 to 3)
+  // converted, added to the total in its single-precision steps. Each column is read once,
+  // by the typed reads: a read costs more than the rest of the row's work.
+  double convert(const ViewRow& row) {
     const bool own = row.asBoolean(3);
     const double a = row.asFloat(0);
-    const Variant currencyKey = row.value(1);
-    // CURRENCY_ID as its field's AsInteger reads it, from the value read above.
-    const std::int32_t c = currencyKey.kind() == Variant::Kind::Integer
-                               ? static_cast<std::int32_t>(static_cast<std::uint32_t>(currencyKey.integer()))
-                           : currencyKey.isEmpty() ? 0
-                                                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(currencyKey.toInteger()));
+    const std::int32_t c = row.asInteger(1);  // as CURRENCY_ID's field reads it
     const double r = own ? row.asFloat(2) : 0.0;
-    double value = 0.0;
-    if (rate) {
-      auto rateOf = [&]() -> double {
-        // As the lookup field reads it: the currency row's RATE by the stored key.
-        std::optional<std::int64_t> k;
-        if (currencyKey.kind() == Variant::Kind::Integer) k = currencyKey.integer();
-        if (k) {
-          if (auto it = rates.find(*k); it != rates.end()) return it->second;
-        }
-        const Variant looked = dm.Currency->Lookup("ID", currencyKey, "RATE");
-        const double f = looked.isEmpty() ? 0.0 : looked.toFloat();
-        if (k) rates.emplace(*k, f);
-        return f;
-      };
-      value = conversion.converted(a, c, own, r, rateOf);
-      total = static_cast<float>(value + static_cast<double>(total));
-    }
+    if (!rate) return 0.0;
+    auto rateOf = [&]() -> double {
+      // As the lookup field reads it: the currency row's RATE by the stored key. Only a
+      // stored integer key is kept, so that any other form is looked up exactly as stored.
+      const std::optional<std::int64_t> k = row.storedInteger(1);
+      if (k) {
+        for (const auto& [known, looked] : rates)
+          if (known == *k) return looked;
+      }
+      const Variant looked = dm.Currency->Lookup("ID", row.value(1), "RATE");
+      const double f = looked.isEmpty() ? 0.0 : looked.toFloat();
+      if (k) rates.emplace_back(*k, f);
+      return f;
+    };
+    const double value = conversion.converted(a, c, own, r, rateOf);
+    total = static_cast<float>(value + static_cast<double>(total));
+    return value;
+  }
 
-    // The group's column is read once; a grouping by an account or the currency takes the
-    // value the flow or the conversion reads.
-    std::optional<Variant> accountTo, accountFrom;
-    std::optional<std::int64_t> k;
-    switch (grouping) {
-      case Grouping::Month: k = months(row.value(4)); break;
-      case Grouping::Currency: k = keyOf(currencyKey); break;
-      case Grouping::AccountTo: accountTo = row.value(4); k = keyOf(*accountTo); break;
-      case Grouping::AccountFrom: accountFrom = row.value(4); k = keyOf(*accountFrom); break;
-      default: k = keyOf(row.value(4)); break;
-    }
+  // The identifier stored in the row's i-th field, as the lookups match it.
+  static std::optional<std::int64_t> keyAt(const ViewRow& row, std::size_t i) {
+    if (const std::optional<std::int64_t> k = row.storedInteger(i)) return k;
+    return keyOf(row.value(i));
+  }
+
+  // The position of the group of key k (none: the group of rows without one), made when new.
+  std::size_t groupOf(const std::optional<std::int64_t>& k) {
+    if (k && lastKey && *k == *lastKey) return lastAt;  // rows in a row of the same group
     std::size_t at;
-    if (k && lastKey && *k == *lastKey) {
-      at = lastAt;  // rows in a row of the same group
-    } else if (auto found = k ? index.find(*k) : index.end(); found != index.end()) {
+    if (auto found = k ? index.find(*k) : index.end(); found != index.end()) {
       at = found->second;
     } else {
       Group g;
@@ -209,31 +216,170 @@ GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping) {
       if (k) index.emplace(*k, at);
     }
     if (k) lastKey = k, lastAt = at;
+    return at;
+  }
+
+  void count(std::size_t at, double value, Flow flow) {
     Group& group = result.groups[at];
     group.amount += value;
     ++group.count;
-    switch (TransactionFlowReading([&] { return accountTo ? std::move(*accountTo) : row.value(6); },
-                                   [&] { return accountFrom ? std::move(*accountFrom) : row.value(7); },
-                                   [&] { return row.asBoolean(5); }, accounts)) {
+    switch (flow) {
       case Flow::Income: group.income += value; ++group.incomeCount; break;
       case Flow::Expense: group.expense += value; ++group.expenseCount; break;
       case Flow::Transfer: break;
     }
     ++result.transactions;
-  });
-  result.total = rate ? total : 0.0f;
-  if (rate) result.unconverted = conversion.unconverted();
-  else if (result.transactions > 0) result.unconverted = {result.transactions, {currency}};
-
-  if (HasNaturalOrder(grouping)) {
-    std::sort(result.groups.begin(), result.groups.end(), [](const Group& a, const Group& b) {
-      if ((a.kind == Group::Kind::None) != (b.kind == Group::Kind::None)) return b.kind == Group::Kind::None;
-      return a.name < b.name;  // "YYYY-MM" sorts as the months do
-    });
-  } else {
-    std::sort(result.groups.begin(), result.groups.end(), byAmount);
   }
-  return result;
+
+  // A row's group key, from the value of the grouping's column.
+  std::optional<std::int64_t> keyOfValue(const Variant& v) { return grouping == Grouping::Month ? months(v) : keyOf(v); }
+
+  // Every column the groups need, from the engine, row by row. The Transaction view's rows
+  // in its order, read afresh by a walk of their own: the views keep their rows and current
+  // positions. Values read by the typed fields' rules, so every amount converts as the
+  // total's reading gives it.
+  void readAll() {
+    const std::vector<std::string> fields = {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY",
+                                             info.column, "FADD",        "ACC_TO_ID",     "ACC_FROM_ID"};
+    dm.Transaction->WalkRows(fields, [&](const ViewRow& row) {
+      const double value = convert(row);
+      // The group's column is read once; a grouping by an account or the currency takes the
+      // value the flow or the conversion reads.
+      std::optional<Variant> accountTo, accountFrom;
+      std::optional<std::int64_t> k;
+      switch (grouping) {
+        case Grouping::Currency: k = keyAt(row, 1); break;
+        case Grouping::AccountTo: accountTo = row.value(4); k = keyOf(*accountTo); break;
+        case Grouping::AccountFrom: accountFrom = row.value(4); k = keyOf(*accountFrom); break;
+        default: k = keyOfValue(row.value(4)); break;
+      }
+      const std::size_t at = groupOf(k);
+      count(at, value,
+            TransactionFlowReading([&] { return accountTo ? std::move(*accountTo) : row.value(6); },
+                                   [&] { return accountFrom ? std::move(*accountFrom) : row.value(7); },
+                                   [&] { return row.asBoolean(5); }, accounts));
+    });
+  }
+
+  // The facts of every stored row, read again unless the tables are as they were read.
+  void bringUpToDate(GroupFacts::Rows& kept) {
+    const TKADaoDatabase& db = *dm.Database;
+    const auto transactions = db.Stamp(dm.Transaction->TableName());
+    const auto accountRows = db.Stamp(dm.Account->TableName());
+    if (!kept.facts.empty() && kept.grouping == grouping && kept.transactions == transactions &&
+        kept.accounts == accountRows)
+      return;
+    kept.facts.clear();
+    kept.keys.clear();
+    kept.grouping = grouping;
+    std::unordered_map<std::int64_t, std::int32_t> numbers;
+    dm.Transaction->WalkRows(
+        {info.column, "FADD", "ACC_TO_ID", "ACC_FROM_ID"},
+        [&](const ViewRow& row) {
+          GroupFacts::Rows::Fact fact{row.rowId(), GroupFacts::Rows::kNoKey, true, Flow::Transfer};
+          try {
+            if (const std::optional<std::int64_t> k = keyOfValue(row.value(0))) {
+              const auto [at, added] = numbers.try_emplace(*k, static_cast<std::int32_t>(kept.keys.size()));
+              if (added) kept.keys.push_back(*k);
+              fact.key = at->second;
+            }
+            fact.flow = TransactionFlowReading([&] { return row.value(2); }, [&] { return row.value(3); },
+                                               [&] { return row.asBoolean(1); }, accounts);
+          } catch (const ConvertError&) {
+            fact.readable = false;  // raises again when a reading shows it
+          }
+          kept.facts.push_back(fact);
+        },
+        {.rowIds = true, .wholeTable = true});
+    // Stamped after the reading: a change while reading cannot be missed, only read twice.
+    kept.transactions = transactions;
+    kept.accounts = accountRows;
+  }
+
+  // The shown rows with the facts kept: only the total's columns come from the engine.
+  // False, with nothing counted, when a row has no readable facts (read it all then).
+  bool readWithFacts(GroupFacts& cache) {
+    if (!cache.rows_) cache.rows_ = std::make_unique<GroupFacts::Rows>();
+    GroupFacts::Rows& kept = *cache.rows_;
+    bringUpToDate(kept);
+    const std::vector<GroupFacts::Rows::Fact>& facts = kept.facts;
+    std::vector<std::size_t> groupAt(kept.keys.size(), SIZE_MAX);  // by key number, once met
+    std::size_t next = 0;  // the walk meets the rows in the facts' order
+    bool complete = true;
+    dm.Transaction->WalkRows(
+        {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY"},
+        [&](const ViewRow& row) {
+          if (!complete) return;
+          const std::int64_t id = row.rowId();
+          if (next >= facts.size() || facts[next].rowId != id) {
+            const auto found = std::lower_bound(facts.begin(), facts.end(), id,
+                                                [](const GroupFacts::Rows::Fact& f, std::int64_t r) { return f.rowId < r; });
+            next = static_cast<std::size_t>(found - facts.begin());
+          }
+          if (next >= facts.size() || facts[next].rowId != id || !facts[next].readable) {
+            complete = false;
+            return;
+          }
+          const GroupFacts::Rows::Fact& fact = facts[next++];
+          const double value = convert(row);
+          std::size_t at;
+          if (fact.key == GroupFacts::Rows::kNoKey) {
+            at = groupOf(std::nullopt);
+          } else {
+            std::size_t& known = groupAt[static_cast<std::size_t>(fact.key)];
+            if (known == SIZE_MAX) known = groupOf(kept.keys[static_cast<std::size_t>(fact.key)]);
+            at = known;
+          }
+          count(at, value, fact.flow);
+        },
+        {.rowIds = true});
+    if (!complete) kept.facts.clear();  // read afresh next time
+    return complete;
+  }
+
+  GroupTotals finish() {
+    result.total = rate ? total : 0.0f;
+    if (rate) result.unconverted = conversion.unconverted();
+    else if (result.transactions > 0) result.unconverted = {result.transactions, {currency}};
+    if (HasNaturalOrder(grouping)) {
+      std::sort(result.groups.begin(), result.groups.end(), [](const Group& a, const Group& b) {
+        if ((a.kind == Group::Kind::None) != (b.kind == Group::Kind::None)) return b.kind == Group::Kind::None;
+        return a.name < b.name;  // "YYYY-MM" sorts as the months do
+      });
+    } else {
+      std::sort(result.groups.begin(), result.groups.end(), byAmount);
+    }
+    return std::move(result);
+  }
+
+  TDM& dm;
+  const std::int32_t currency;
+  const Grouping grouping;
+  const GroupingInfo& info;
+  const std::optional<float> rate;
+  TKADaoTable* names;
+  GroupTotals result;
+  // The total is rebuilt from the converted amounts: each partial sum is the converted amount
+  // plus the previous one, rounded to single precision, exactly the steps of add().
+  CurrencyTotal conversion;
+  float total = 0.0f;
+  std::vector<std::pair<std::int64_t, double>> rates;   // looked-up rate per currency key met
+  std::unordered_map<std::int64_t, std::size_t> index;  // group key -> position in groups
+  std::optional<std::size_t> none;                      // the one group of rows without a name
+  OwnAccounts accounts;
+  MonthReader months;
+  std::optional<std::int64_t> lastKey;  // the group of the row before, and its position
+  std::size_t lastAt = 0;
+};
+
+GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping, GroupFacts* facts) {
+  if (facts) {
+    GroupReading reading(dm, currency, grouping);
+    if (reading.readWithFacts(*facts)) return reading.finish();
+  }
+  GroupReading reading(dm, currency, grouping);
+  reading.readAll();
+  return reading.finish();
 }
 
 std::vector<Group> EveryMonth(const std::vector<Group>& groups) {

@@ -4,6 +4,7 @@
 // Read in one pass with a statement of its own, so no view's rows or current row change.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,10 +65,28 @@ struct GroupTotals {
   Unconverted unconverted;
 };
 
+// What a reader that follows the filter keeps between readings: each transaction's group
+// and flow, which no filter changes. They are read again only when the Transaction or the
+// Account table may have changed, or for another grouping, so that a reading with them
+// takes from the engine no more than the total does.
+class GroupFacts {
+ public:
+  GroupFacts();
+  ~GroupFacts();
+  GroupFacts(const GroupFacts&) = delete;
+  GroupFacts& operator=(const GroupFacts&) = delete;
+
+ private:
+  friend struct GroupReading;
+  struct Rows;
+  std::unique_ptr<Rows> rows_;
+};
+
 // The Transaction view's rows (its filter when on), in the given currency. When the
 // currency is missing or its rate too small every amount converts to 0 (the groups stay).
+// With facts, the groups and flows kept there are used (and read first when out of date).
 // Raises the engine's error when the rows cannot be read.
-GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping);
+GroupTotals TotalsByGroup(TDM& dm, std::int32_t currency, Grouping grouping, GroupFacts* facts = nullptr);
 
 // Month groups with every month from the first to the last present, the missing ones empty
 // (None stays last). Other groupings are returned as they stand.

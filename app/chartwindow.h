@@ -88,6 +88,8 @@ class ChartWindow : public QWidget {
   void refresh();
   // Whether a filter refresh should read the groups for this window (it is shown).
   bool following() const { return isVisible(); }
+  // What the window's readings keep between refreshes (analysis::GroupFacts).
+  analysis::GroupFacts& facts() { return facts_; }
   // Draws groups that the filter refresh has read already, in grouping().
   void showTotals(const analysis::GroupTotals& totals);
   // Texts in the message set in force.
@@ -180,6 +182,7 @@ class ChartWindow : public QWidget {
   std::function<TDM*()> store_;
   Dialogs* dialogs_;
   QChart* chart_ = nullptr;
+  analysis::GroupFacts facts_;
   std::optional<analysis::GroupTotals> totals_;  // the last reading, redrawn on a change of kind
   analysis::Grouping totalsGrouping_ = analysis::Grouping::Month;
   std::vector<analysis::Group> shown_;
@@ -195,6 +198,7 @@ class ChartWindow : public QWidget {
   QLineSeries* line_ = nullptr;
   QPieSeries* pie_ = nullptr;
   QValueAxis* amounts_ = nullptr;
+  bool amountsAlongside_ = false;  // the amounts run along the bottom, under horizontal bars
   QBarCategoryAxis* nameAxis_ = nullptr;  // the bars' names
   std::vector<QString> tips_;
   QString currencyName_;

@@ -56,7 +56,7 @@ void TMainForm::AccToDBCheckBoxClick() {
       // One reading of the shown rows serves the total and the chart: the groups' pass adds
       // every converted amount in single precision exactly as BalanceTotal does.
       const analysis::GroupTotals totals = analysis::TotalsByGroup(
-          *dm_, dm_->AllFiltersBALANCE_CURRENCY->AsInteger(), ChartWindow1->grouping());
+          *dm_, dm_->AllFiltersBALANCE_CURRENCY->AsInteger(), ChartWindow1->grouping(), &ChartWindow1->facts());
       TransactionsTotalEdit->setText(QString::fromStdString(analysis::TotalText(totals.total)));
       unconverted = totals.unconverted;
       ChartWindow1->showTotals(totals);

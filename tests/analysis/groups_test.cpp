@@ -42,8 +42,12 @@ constexpr const char* kRows =
     " (3, 11, 10, 2, 0.5, 1, NULL, 37483.5),"
     " (4, 11, 30, 1, 3, 1, 99, 37500);";
 
-class GroupsTest : public ::testing::Test {
+// Every case read afresh, and with the groups' facts kept between readings (the chart's way).
+class GroupsTest : public ::testing::TestWithParam<bool> {
  protected:
+  GroupTotals read(std::int32_t currency, Grouping grouping) {
+    return TotalsByGroup(dm(), currency, grouping, GetParam() ? &facts : nullptr);
+  }
   void fill(const std::string& sql) { store.fill(sql); }
   TDM& dm() { return store.dm(); }
   void filter(const std::string& expression) { ApplyFilter(*dm().Transaction, expression); }
@@ -60,9 +64,10 @@ class GroupsTest : public ::testing::Test {
   }
 
   fixture::TempStore store;
+  GroupFacts facts;
 };
 
-TEST_F(GroupsTest, WorkedExampleInEveryGrouping) {
+TEST_P(GroupsTest, WorkedExampleInEveryGrouping) {
   fill(kRows);
   filter("");
   const struct {
@@ -81,18 +86,18 @@ TEST_F(GroupsTest, WorkedExampleInEveryGrouping) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(GroupingName(c.grouping));
-    const GroupTotals totals = TotalsByGroup(dm(), 1, c.grouping);
+    const GroupTotals totals = read(1, c.grouping);
     expectGroups(totals.groups, c.groups);
     EXPECT_EQ(totals.total, 315.0f);
     EXPECT_EQ(totals.transactions, 4u);
   }
 }
 
-TEST_F(GroupsTest, OtherChosenCurrencyAndUnusableRate) {
+TEST_P(GroupsTest, OtherChosenCurrencyAndUnusableRate) {
   fill(kRows);
   filter("");
   // In EUR (rate 2): 120 x 0.5 = 60, 50 as it is, 10 x 0.5 / 2 = 2.5, 30 x 3 / 2 = 45.
-  GroupTotals eur = TotalsByGroup(dm(), 2, Grouping::AccountTo);
+  GroupTotals eur = read(2, Grouping::AccountTo);
   expectGroups(eur.groups, {{Kind::Named, "Wallet", 110, 2}, {Kind::Named, "Bank", 47.5, 2}});
   EXPECT_EQ(eur.total, 157.5f);
   EXPECT_EQ(eur.total, BalanceTotalIn(dm(), 2));
@@ -100,37 +105,37 @@ TEST_F(GroupsTest, OtherChosenCurrencyAndUnusableRate) {
   // A rate too small, or no such currency: the groups stay, every amount is 0.
   for (std::int32_t currency : {3, 42}) {
     SCOPED_TRACE(currency);
-    const GroupTotals none = TotalsByGroup(dm(), currency, Grouping::AccountTo);
+    const GroupTotals none = read(currency, Grouping::AccountTo);
     expectGroups(none.groups, {{Kind::Named, "Bank", 0, 2}, {Kind::Named, "Wallet", 0, 2}});
     EXPECT_EQ(none.total, 0.0f);
   }
 }
 
-TEST_F(GroupsTest, FollowsTheFilterWithoutMovingTheGrid) {
+TEST_P(GroupsTest, FollowsTheFilterWithoutMovingTheGrid) {
   fill(kRows);
   filter("ACC_TO_ID = 11");
   TKADaoTable& shown = *dm().Transaction;
   shown.SetRecNo(1);
-  const GroupTotals totals = TotalsByGroup(dm(), 1, Grouping::Month);
+  const GroupTotals totals = read(1, Grouping::Month);
   expectGroups(totals.groups, {{Kind::Month, "2002-08", 5, 1}, {Kind::Month, "2002-09", 90, 1}});
   EXPECT_EQ(shown.RecNo(), 1);
   EXPECT_EQ(shown.FieldByName("ID").AsInteger(), 4);
 
   filter("ACC_TO_ID = 12");  // shows nothing
-  const GroupTotals empty = TotalsByGroup(dm(), 1, Grouping::Category1);
+  const GroupTotals empty = read(1, Grouping::Category1);
   EXPECT_TRUE(empty.groups.empty());
   EXPECT_EQ(empty.total, 0.0f);
   EXPECT_EQ(empty.transactions, 0u);
 }
 
-TEST_F(GroupsTest, MissingDatesGroupLastAfterTheMonths) {
+TEST_P(GroupsTest, MissingDatesGroupLastAfterTheMonths) {
   fill(
       "INSERT INTO Currency VALUES (1, 'USD', 1.0);"
       "INSERT INTO [Transaction] (ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, DATE) VALUES"
       " (1, 1, 1, 0, NULL), (2, 2, 1, 0, 2), (3, 4, 1, 0, -1.25), (4, 8, 1, 0, 37469);");
   filter("");
   // Day 2 is 1 January 1900; -1.25 is 29 December 1899, 06:00.
-  expectGroups(TotalsByGroup(dm(), 1, Grouping::Month).groups, {{Kind::Month, "1899-12", 4, 1},
+  expectGroups(read(1, Grouping::Month).groups, {{Kind::Month, "1899-12", 4, 1},
                                                                  {Kind::Month, "1900-01", 2, 1},
                                                                  {Kind::Month, "2002-08", 8, 1},
                                                                  {Kind::None, "", 1, 1}});
@@ -139,7 +144,7 @@ TEST_F(GroupsTest, MissingDatesGroupLastAfterTheMonths) {
 // Rows read one after another in and around the same month, as a walk meets them: each
 // time of day close to the next midnight, before and after the month before, on its own.
 // 1 February 2002 is day 37288; 1 March 2002 day 37316.
-TEST_F(GroupsTest, EachRowInTheMonthItsDateDecodesTo) {
+TEST_P(GroupsTest, EachRowInTheMonthItsDateDecodesTo) {
   const double ms = 1.0 / 86400000;
   const struct {
     double day;
@@ -167,7 +172,7 @@ TEST_F(GroupsTest, EachRowInTheMonthItsDateDecodesTo) {
   }
   fill(sql);
   filter("");
-  expectGroups(TotalsByGroup(dm(), 1, Grouping::Month).groups, {{Kind::Month, "1899-11", 2048, 1},
+  expectGroups(read(1, Grouping::Month).groups, {{Kind::Month, "1899-11", 2048, 1},
                                                                 {Kind::Month, "1899-12", 1536, 2},
                                                                 {Kind::Month, "2002-01", 13, 3},
                                                                 {Kind::Month, "2002-02", 370, 5},
@@ -177,7 +182,7 @@ TEST_F(GroupsTest, EachRowInTheMonthItsDateDecodesTo) {
 // Many small amounts in three currencies, some with own rates: the groups, summed in double
 // precision, meet the single-precision total within its rounding, and the total read with
 // the groups is the total's own.
-TEST_F(GroupsTest, GroupsAddUpToTheTotal) {
+TEST_P(GroupsTest, GroupsAddUpToTheTotal) {
   std::string sql =
       "INSERT INTO Currency VALUES (1, 'USD', 1.0), (2, 'EUR', 1.3), (3, 'RUB', 0.03);"
       "INSERT INTO Category2 VALUES (1, 'a'), (2, 'b'), (3, 'c');"
@@ -194,7 +199,7 @@ TEST_F(GroupsTest, GroupsAddUpToTheTotal) {
     const float total = BalanceTotalIn(dm(), currency);
     for (Grouping g : {Grouping::Month, Grouping::Category2, Grouping::Currency}) {
       SCOPED_TRACE(std::string(GroupingName(g)) + " in " + std::to_string(currency));
-      const GroupTotals totals = TotalsByGroup(dm(), currency, g);
+      const GroupTotals totals = read(currency, g);
       EXPECT_EQ(totals.total, total);
       double sum = 0, magnitude = 0;
       std::size_t count = 0;
@@ -213,7 +218,7 @@ TEST_F(GroupsTest, GroupsAddUpToTheTotal) {
 
 // Values stored in other forms than their columns' (a foreign store file) are read as the
 // total reads them: the same sums, or the same error.
-TEST_F(GroupsTest, StoredFormsReadAsTheTotalReadsThem) {
+TEST_P(GroupsTest, StoredFormsReadAsTheTotalReadsThem) {
   fill(
       "INSERT INTO Currency VALUES (1, 'USD', 1.0), (2, 'EUR', 2.5);"
       "INSERT INTO Category3 VALUES (4, 'Four');"
@@ -225,12 +230,12 @@ TEST_F(GroupsTest, StoredFormsReadAsTheTotalReadsThem) {
       // A key with a fraction names nothing.
       " (3, 7.25, 1, NULL, 0, 4.5, 37500.25);");
   filter("");
-  const GroupTotals totals = TotalsByGroup(dm(), 1, Grouping::Category3);
+  const GroupTotals totals = read(1, Grouping::Category3);
   EXPECT_EQ(totals.total, BalanceTotalIn(dm(), 1));
   EXPECT_EQ(totals.total, 40.0f);
   // 12.5 x 2.5 = 31.25; 3 x 0.5 = 1.5 and 7.25 without a name.
   expectGroups(totals.groups, {{Kind::Named, "Four", 31.25, 1}, {Kind::None, "", 8.75, 2}});
-  expectGroups(TotalsByGroup(dm(), 1, Grouping::Month).groups,
+  expectGroups(read(1, Grouping::Month).groups,
                {{Kind::Month, "2002-08", 1.5, 1}, {Kind::Month, "2002-09", 7.25, 1}, {Kind::None, "", 31.25, 1}});
 
   dm().Database->exec("UPDATE [Transaction] SET AMOUNT = CAST('twelve' AS BLOB) WHERE ID = 1;");
@@ -241,12 +246,92 @@ TEST_F(GroupsTest, StoredFormsReadAsTheTotalReadsThem) {
     totalError = e.what();
   }
   try {
-    TotalsByGroup(dm(), 1, Grouping::Month);
+    read(1, Grouping::Month);
   } catch (const std::exception& e) {
     groupsError = e.what();
   }
   EXPECT_FALSE(totalError.empty());
   EXPECT_EQ(groupsError, totalError);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAfreshOrWithFactsKept, GroupsTest, ::testing::Bool());
+
+void expectSameReading(const GroupTotals& kept, const GroupTotals& fresh) {
+  EXPECT_EQ(kept.total, fresh.total);
+  EXPECT_EQ(kept.transactions, fresh.transactions);
+  ASSERT_EQ(kept.groups.size(), fresh.groups.size());
+  for (std::size_t i = 0; i < fresh.groups.size(); ++i) {
+    SCOPED_TRACE("group " + std::to_string(i));
+    const Group &k = kept.groups[i], &f = fresh.groups[i];
+    EXPECT_EQ(k.kind, f.kind);
+    EXPECT_EQ(k.name, f.name);
+    EXPECT_EQ(k.amount, f.amount);
+    EXPECT_EQ(k.count, f.count);
+    EXPECT_EQ(k.income, f.income);
+    EXPECT_EQ(k.expense, f.expense);
+    EXPECT_EQ(k.incomeCount, f.incomeCount);
+    EXPECT_EQ(k.expenseCount, f.expenseCount);
+  }
+}
+
+// Facts kept between readings follow every change of the rows they were read from: each
+// reading with them equals a reading afresh.
+TEST(GroupFacts, FollowEveryWriteToTheirTables) {
+  fixture::TempStore store;
+  store.fill(kRows);
+  TDM& dm = store.dm();
+  ApplyFilter(*dm.Transaction, "");
+  GroupFacts facts;
+  auto expectFresh = [&](Grouping g) { expectSameReading(TotalsByGroup(dm, 1, g, &facts), TotalsByGroup(dm, 1, g)); };
+  expectFresh(Grouping::Category1);
+  const struct {
+    const char* what;
+    const char* sql;
+  } changes[] = {
+      {"a category changed", "UPDATE [Transaction] SET CATEGORY1_ID = 6 WHERE ID = 1;"},
+      {"marked income", "UPDATE [Transaction] SET FADD = 1 WHERE ID = 3;"},
+      {"a row added",
+       "INSERT INTO [Transaction] (ID, ACC_TO_ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, CATEGORY1_ID, DATE, FADD)"
+       " VALUES (5, 10, 7, 1, 0, 5, 37470, 1);"},
+      {"a row removed", "DELETE FROM [Transaction] WHERE ID = 2;"},
+      {"from one account of the user to another: a transfer", "UPDATE [Transaction] SET ACC_FROM_ID = 11 WHERE ID = 1;"},
+      {"that account removed: no transfer", "DELETE FROM Account WHERE ID = 11;"},
+      {"emptied at once and filled again under the same row numbers",
+       "DELETE FROM [Transaction];"
+       "INSERT INTO [Transaction] (ID, ACC_TO_ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, CATEGORY1_ID, DATE, FADD)"
+       " VALUES (1, 10, 3, 1, 0, 6, 37500, 0), (2, 10, 4, 1, 0, NULL, 37530, 1);"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    dm.Database->exec(change.sql);
+    for (Grouping g : {Grouping::Category1, Grouping::Month, Grouping::AccountFrom, Grouping::Currency}) {
+      SCOPED_TRACE(GroupingName(g));
+      expectFresh(g);
+    }
+  }
+}
+
+// A row whose facts cannot be read (an Income mark that is no number) raises only when a
+// reading shows it, and then as a reading afresh does.
+TEST(GroupFacts, AnUnreadableRowRaisesOnlyWhenShown) {
+  fixture::TempStore store;
+  store.fill(std::string(kRows) + "UPDATE [Transaction] SET FADD = CAST('yes' AS BLOB) WHERE ID = 4;");
+  TDM& dm = store.dm();
+  GroupFacts facts;
+  ApplyFilter(*dm.Transaction, "ACC_TO_ID = 10");
+  expectSameReading(TotalsByGroup(dm, 1, Grouping::Category1, &facts), TotalsByGroup(dm, 1, Grouping::Category1));
+  ApplyFilter(*dm.Transaction, "");
+  auto errorOf = [&](GroupFacts* kept) {
+    try {
+      TotalsByGroup(dm, 1, Grouping::Category1, kept);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  const std::string fresh = errorOf(nullptr);
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_EQ(errorOf(&facts), fresh);
 }
 
 // The conversion of one transaction, accumulated in single precision, is the total's own
