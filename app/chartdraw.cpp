@@ -138,6 +138,11 @@ void ChartWindow::redraw() {
   }
   clearReading();
   const ChartKind k = kind();
+  // Bars are upright rectangles: drawn without smoothing they look the same, and the
+  // screen's repaint takes half the time. Slices and lines need it; exports always have it.
+  const bool smooth = k == ChartKind::IncomeExpense || k == ChartKind::Balance || style() == ChartStyle::Donut;
+  if (ChartView->renderHints().testFlag(QPainter::Antialiasing) != smooth)
+    ChartView->setRenderHint(QPainter::Antialiasing, smooth);
   std::vector<Group> months;
   if (grouping() == analysis::Grouping::Month) months = analysis::EveryMonth(totals_->groups);
   if (k == ChartKind::IncomeExpense) {
@@ -178,6 +183,7 @@ void ChartWindow::drawGroups(const std::vector<Group>& groups, bool expense) {
 
 QAbstractAxis* ChartWindow::amountAxis(double low, double high, Qt::Alignment side) {
   amounts_ = new QValueAxis;
+  amountsAlongside_ = side == Qt::AlignBottom;
   setAmountRange(low, high);
   amounts_->setTitleText(say(charttext::kAmount).arg(currencyName_));
   chart_->addAxis(amounts_, side);
@@ -192,7 +198,21 @@ void ChartWindow::setAmountRange(double low, double high) {
   // its labels out again) only when the range does.
   QValueAxis nice;
   nice.setRange(low, high);
+  // Along the bars the labels stand side by side: no more of them than the plot's width
+  // (two thirds of the view, the names take the rest) holds.
+  int most = 0;
+  if (amountsAlongside_) {
+    const QFontMetrics metrics(chart_->font());
+    const int label = metrics.horizontalAdvance(locale().toString(std::max(-low, high), 'f', 0)) + 16;
+    most = std::max(2, (ChartView->width() * 2 / 3 - 40) / std::max(1, label) + 1);
+    nice.setTickCount(std::min(nice.tickCount(), most));
+  }
   nice.applyNiceNumbers();
+  for (int ticks = nice.tickCount() - 1; most > 0 && nice.tickCount() > most && ticks >= 2; --ticks) {
+    nice.setRange(low, high);
+    nice.setTickCount(ticks);
+    nice.applyNiceNumbers();
+  }
   if (amounts_->tickCount() != nice.tickCount()) amounts_->setTickCount(nice.tickCount());
   if (amounts_->min() != nice.min() || amounts_->max() != nice.max()) amounts_->setRange(nice.min(), nice.max());
   // Whole amounts with the locale's grouping ("15 000 000"); cents only on a small scale.
@@ -352,7 +372,7 @@ void ChartWindow::drawDonut(const std::vector<Group>& groups, bool expense) {
   auto* series = new QPieSeries;
   pie_ = series;
   series->setHoleSize(0.45);
-  series->setPieSize(0.7);
+  series->setPieSize(0.6);  // room beside it for the shares outside
   for (std::size_t i = 0; i < values_.size(); ++i) {
     auto* slice = series->append(metrics.elidedText(names_[static_cast<qsizetype>(i)], Qt::ElideMiddle, 160), values_[i]);
     label(slice, i);

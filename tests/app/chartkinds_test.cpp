@@ -358,7 +358,6 @@ TEST_F(ChartKindsTest, NoTextIsCutOrOverlapsInAnyKind) {
   MakeStore(sql + "COMMIT;");
   Start();
   ChartWindow& w = OpenIn(QLocale(QLocale::Russian, QLocale::Russia));
-  const QRectF view(QPointF(0, 0), QSizeF(w.ChartView->viewport()->size()));
   const struct {
     ChartKind kind;
     ChartStyle style;
@@ -367,14 +366,21 @@ TEST_F(ChartKindsTest, NoTextIsCutOrOverlapsInAnyKind) {
       {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Category1},
       {ChartKind::Income, ChartStyle::Bars, analysis::Grouping::AccountTo},
       {ChartKind::Spending, ChartStyle::Donut, analysis::Grouping::Category1},
+      // Shares spread over many slices: labels all round, the legend beside.
+      {ChartKind::Income, ChartStyle::Donut, analysis::Grouping::Category1},
       {ChartKind::Spending, ChartStyle::Bars, analysis::Grouping::Month},
       {ChartKind::IncomeExpense, ChartStyle::Bars, analysis::Grouping::Month},
       {ChartKind::Balance, ChartStyle::Bars, analysis::Grouping::Month},
   };
   // Thousands apart, as the Russian locale groups them (a no-break space, read as a space).
   const QRegularExpression grouping(QString::fromUtf8("\\d[ \u00A0\u202F]\\d{3}"));
+  // As the window opens, and narrowed as beside a main window on a small screen.
+  for (const QSize size : {w.size(), QSize(560, 600)}) {
+  w.resize(size);
+  const QRectF view(QPointF(0, 0), QSizeF(w.ChartView->viewport()->size()));
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + static_cast<int>(c.style));
+    SCOPED_TRACE(std::to_string(size.width()) + " wide, kind and style " +
+                 std::to_string(static_cast<int>(c.kind) * 10 + static_cast<int>(c.style)));
     w.setKind(c.kind);
     w.setStyle(c.style);
     w.setGrouping(c.grouping);
@@ -395,9 +401,10 @@ TEST_F(ChartKindsTest, NoTextIsCutOrOverlapsInAnyKind) {
         EXPECT_FALSE(t.rect.adjusted(1, 1, -1, -1).intersects(texts[j].rect))
             << t.text.toStdString() << " | " << texts[j].text.toStdString();
     }
-    if (c.kind != ChartKind::Spending || c.style != ChartStyle::Donut) {
+    if (c.style != ChartStyle::Donut) {  // a donut shows shares
       EXPECT_TRUE(grouped) << "amounts with the locale's grouping";
     }
+  }
   }
   // A name too long for its room is elided in the middle; its tooltip has it whole.
   w.setKind(ChartKind::Spending);
