@@ -1,10 +1,13 @@
 // The filter refresh over a store of 32,767 transactions with the chart window open, beside
-// the same refreshes before the window was ever opened and after it was closed, in one run.
-// The store has payees (bench::Payees::WithPayees), so that a quarter of the transactions are
-// expenses and a quarter incomes. Prints the medians and the ratio open / never opened per
-// kind, style and grouping (goal <= 1.3), and the time a switch of kind or grouping takes
-// beyond a refresh (goal <= 50 ms). QUILLET_BENCH_ONLY=text measures only the views whose
-// name holds the text ("balance", "spending bars by month"), to profile one.
+// the same refresh with the window closed, in one run. The store has payees
+// (bench::Payees::WithPayees), so that a quarter of the transactions are expenses and a
+// quarter incomes. For every kind, style and grouping the two refreshes are timed in turns
+// (open, closed, open, ...; the window shown or hidden between them untimed), so that a
+// load on the machine that comes and goes weighs on both alike; prints their medians, the
+// ratio open / closed (goal <= 1.3) and the drawing's part of it, and the time a switch of
+// kind or grouping takes beyond a refresh (goal <= 50 ms). The refresh before the window was
+// ever opened is printed for comparison. QUILLET_BENCH_ONLY=text measures only the views
+// whose name holds the text ("balance", "spending bars by month"), to profile one.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -62,24 +65,82 @@ void settle() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Each refresh switches the From date condition (1 in 1000 rows) on or off, so that the rows,
-// the total and the chart change every time.
+void toggleFromDate(TMainForm& form) {
+  {
+    const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
+    form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
+  }
+  form.AccToDBCheckBoxClick();
+  settle();
+}
+
+// One refresh, after switching the From date condition (1 in 1000 rows) on or off, so that
+// the rows, the total and the chart change every time; processed up to its paint.
+void timedRefresh(TMainForm& form, std::vector<double>& ms, std::vector<double>& cpu) {
+  {
+    const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
+    form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
+  }
+  const double cpuStart = cpuMs();
+  const auto start = std::chrono::steady_clock::now();
+  form.AccToDBCheckBoxClick();
+  settle();
+  ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  cpu.push_back(cpuMs() - cpuStart);
+}
+
+// Apart, so that a profiler tells the two refreshes apart.
+[[gnu::noipa]] void refreshWithChartOpen(TMainForm& form, std::vector<double>& ms, std::vector<double>& cpu) {
+  timedRefresh(form, ms, cpu);
+  asm volatile("");  // no tail call: the function stays on the stack
+}
+[[gnu::noipa]] void refreshWithChartClosed(TMainForm& form, std::vector<double>& ms, std::vector<double>& cpu) {
+  timedRefresh(form, ms, cpu);
+  asm volatile("");
+}
+
+// Refreshes with the chart window shown and hidden, in turns; the window's own refresh on
+// showing it is not timed. The From date condition flips before every refresh, and the turns
+// go open, closed, closed, open, so that each side is timed as often with the condition on
+// as off (the two filters cost differently). Each side's time is the mean of its medians
+// with the condition on and off; the range is over all its runs.
+std::pair<Timing, Timing> openAndClosed(TMainForm& form, ChartWindow& chart) {
+  std::vector<double> ms[2][2], cpu[2][2];  // [open?][condition on?]
+  form.AccToDBCheckBoxClick();  // warm
+  settle();
+  auto side = [&](bool open) {
+    if (chart.isVisible() != open) {
+      // Showing draws the window and its chart again: all of it done before the timing.
+      chart.setVisible(open);
+      for (int k = 0; k < 3; ++k) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        settle();
+      }
+    }
+    const bool on = !form.Controls().FromDateDBCheckBox->isChecked();  // as the refresh will have it
+    (open ? refreshWithChartOpen : refreshWithChartClosed)(form, ms[open][on], cpu[open][on]);
+  };
+  for (int i = 0; i < kRuns; ++i) {
+    side(true);
+    side(false);
+    side(false);
+    side(true);
+  }
+  chart.show();
+  settle();
+  auto timing = [&](bool open) {
+    const Timing on = summary(ms[open][1], cpu[open][1]), off = summary(ms[open][0], cpu[open][0]);
+    return Timing{(on.median + off.median) / 2, std::min(on.low, off.low), std::max(on.high, off.high),
+                  (on.cpu + off.cpu) / 2};
+  };
+  return {timing(true), timing(false)};
+}
+
 Timing refreshes(TMainForm& form) {
   std::vector<double> ms, cpu;
   form.AccToDBCheckBoxClick();  // warm
   settle();
-  for (int i = 0; i < kRuns; ++i) {
-    {
-      const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
-      form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
-    }
-    const double cpuStart = cpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    form.AccToDBCheckBoxClick();
-    settle();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    cpu.push_back(cpuMs() - cpuStart);
-  }
+  for (int i = 0; i < kRuns; ++i) timedRefresh(form, ms, cpu);
   return summary(std::move(ms), std::move(cpu));
 }
 
@@ -134,9 +195,12 @@ int main(int argc, char** argv) {
     TDM& dm = *program.DataModule();
     const std::int32_t currency = dm.AllFiltersBALANCE_CURRENCY->AsInteger();
     print("  of which the total alone:", timed([&] { BalanceTotalIn(dm, currency); }));
-    for (analysis::Grouping g : {analysis::Grouping::Month, analysis::Grouping::Category1})
-      print((std::string("groups alone, by ") + analysis::GroupingName(g) + ":").c_str(),
+    for (analysis::Grouping g : {analysis::Grouping::Month, analysis::Grouping::Category1}) {
+      print((std::string("  groups alone, by ") + analysis::GroupingName(g) + ":").c_str(),
             timed([&] { analysis::TotalsByGroup(dm, currency, g); }));
+      analysis::GroupFacts facts;
+      print("    with their facts kept:", timed([&] { analysis::TotalsByGroup(dm, currency, g, &facts); }));
+    }
     form.Charts1Click();
     settle();
     ChartWindow& chart = *form.Controls().ChartWindow1;
@@ -154,7 +218,7 @@ int main(int argc, char** argv) {
                           {ChartKind::Balance, ChartStyle::Bars, "balance"}};
     double worst = 0, worstOpen = 0, worstCpu = 0, worstOpenCpu = 0;
     std::string worstWhat;
-    std::printf("  %-44s %8s %8s  %s\n", "chart open:", "median", "(range)", "ratio to never opened, wall / cpu");
+    std::printf("  %-44s %8s %8s\n", "open, and closed in turns with it:", "median", "(range)");
     const std::string only = std::getenv("QUILLET_BENCH_ONLY") ? std::getenv("QUILLET_BENCH_ONLY") : "";
     for (const View& v : views) {
       chart.setKind(v.kind);
@@ -164,13 +228,24 @@ int main(int argc, char** argv) {
         const std::string what = std::string(v.name) + " by " + analysis::GroupingName(static_cast<analysis::Grouping>(g));
         if (what.find(only) == std::string::npos) continue;
         chart.setGrouping(static_cast<analysis::Grouping>(g));
-        const Timing open = refreshes(form);
-        std::printf("    %-42s %8.2f ms  (%.2f .. %.2f)  ratio %.2f / %.2f\n", what.c_str(), open.median, open.low,
-                    open.high, open.median / never.median, open.cpu / never.cpu);
-        if (open.median / never.median > worst) worstWhat = what;
-        worst = std::max(worst, open.median / never.median);
+        const auto [open, closed] = openAndClosed(form, chart);
+        std::printf("    %-42s %8.2f ms  (%.2f .. %.2f)  ratio to closed %.2f, in processor time %.2f\n",
+                    what.c_str(), open.median, open.low, open.high, open.median / closed.median,
+                    open.cpu / closed.cpu);
+        print("      closed:", closed);
+        // The drawing's share: two readings (the From date condition off and on) drawn in turn.
+        const analysis::GroupTotals first = analysis::TotalsByGroup(dm, currency, chart.grouping());
+        toggleFromDate(form);
+        const analysis::GroupTotals second = analysis::TotalsByGroup(dm, currency, chart.grouping());
+        int turn = 0;
+        print("      of which drawing:", timed([&] {
+                chart.showTotals(++turn % 2 ? first : second);
+                settle();
+              }));
+        if (open.median / closed.median > worst) worstWhat = what;
+        worst = std::max(worst, open.median / closed.median);
         worstOpen = std::max(worstOpen, open.median);
-        worstCpu = std::max(worstCpu, open.cpu / never.cpu);
+        worstCpu = std::max(worstCpu, open.cpu / closed.cpu);
         worstOpenCpu = std::max(worstOpenCpu, open.cpu);
       }
     }
@@ -191,16 +266,14 @@ int main(int argc, char** argv) {
     print("switching the grouping:", groupingSwitch);
     form.Controls().ChartWindow1->close();
     settle();
-    const Timing closed = refreshes(form);
-    print("chart window closed again:", closed);
-    std::printf("  ratio open / never opened, worst kind and grouping: %.2f (%s), in processor time %.2f (goal <= 1.3)\n",
+    print("chart window closed again:", refreshes(form));
+    std::printf("  ratio open / closed, worst kind and grouping: %.2f (%s), in processor time %.2f (goal <= 1.3)\n",
                 worst, worstWhat.c_str(), worstCpu);
     std::printf("  switching beyond the slowest refresh with the chart open: kind %.2f ms, grouping %.2f ms "
                 "(goal <= 50)\n",
                 std::max(0.0, kindSwitch.median - worstOpen), std::max(0.0, groupingSwitch.median - worstOpen));
     std::printf("  the same in processor time: kind %.2f ms, grouping %.2f ms\n",
                 std::max(0.0, kindSwitch.cpu - worstOpenCpu), std::max(0.0, groupingSwitch.cpu - worstOpenCpu));
-    std::printf("  ratio closed / never opened: %.2f (goal 1.0)\n", closed.median / never.median);
     form.close();
     program.Shutdown();
     if (dialogs.shown) status = 1;
