@@ -271,6 +271,10 @@ void TKADaoDatabase::SetActive(bool active) {
   }
   try {
     sqlite3_extended_result_codes(c.db, 0);
+    // Room to keep the whole store read: the handheld's tables hold at most 32,767
+    // transactions, a few MiB, and the engine's default (2 MiB) makes every full walk (a
+    // total, the chart, a paste's check of its IDs) read each page from the file again.
+    execOn(c.db, "PRAGMA cache_size=-32768;");
     if (Exclusive) {
       // The engine's own lock is taken now and held until close as well, so that other
       // programs using the engine are refused too.
