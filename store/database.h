@@ -165,6 +165,7 @@ class TKADaoDatabase {
   std::uint64_t opening_ = 0;
   std::uint64_t writesNoted_ = 0;
   std::vector<std::pair<std::string, std::uint64_t>> tableWrites_;
+  std::size_t lastWritten_ = 0;
   mutable std::uint64_t anyTable_ = 0;
   mutable std::int64_t writesUnnoted_ = 0;
   mutable std::int64_t dataVersion_ = -1;

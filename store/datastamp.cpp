@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "store/database.h"
 
@@ -19,6 +20,7 @@ void TKADaoDatabase::startStamps() {
   opening_ = ++openings;
   writesNoted_ = 0;
   tableWrites_.clear();
+  lastWritten_ = 0;
   writesUnnoted_ = sqlite3_total_changes64(db_);
   dataVersion_ = -1;
   sqlite3_update_hook(
@@ -32,13 +34,22 @@ void TKADaoDatabase::startStamps() {
 void TKADaoDatabase::noteWrite(void* self, int, const char*, const char* table, std::int64_t) {
   auto* db = static_cast<TKADaoDatabase*>(self);
   ++db->writesNoted_;
-  for (auto& [name, writes] : db->tableWrites_) {
-    if (strcasecmp(name.c_str(), table) == 0) {
-      ++writes;
+  // Rows come in runs of one table (a paste, an import): the table of the row before first,
+  // by its name exactly as the engine gives it.
+  auto& writes = db->tableWrites_;
+  if (db->lastWritten_ < writes.size() && std::strcmp(writes[db->lastWritten_].first.c_str(), table) == 0) {
+    ++writes[db->lastWritten_].second;
+    return;
+  }
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    if (strcasecmp(writes[i].first.c_str(), table) == 0) {
+      ++writes[i].second;
+      db->lastWritten_ = i;
       return;
     }
   }
-  db->tableWrites_.emplace_back(table, 1);
+  writes.emplace_back(table, 1);
+  db->lastWritten_ = writes.size() - 1;
 }
 
 TKADaoDatabase::DataStamp TKADaoDatabase::Stamp(const std::string& tableName) const {
