@@ -233,6 +233,7 @@ void replaceValues(QBarSet* set, const std::vector<double>& values) {
 QBarSet* ChartWindow::flowSet(bool expense, const std::vector<double>& values) const {
   auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
   set->setColor(expense ? kExpenseColour : kIncomeColour);
+  set->setPen(Qt::NoPen);
   set->setLabelColor(kLabelColour);
   for (double v : values) set->append(v);
   return set;
