@@ -291,7 +291,7 @@ struct GroupReading {
           kept.facts.push_back(fact);
         },
         {.rowIds = true, .wholeTable = true});
-    // Stamped after the reading: a change while reading cannot be missed, only read twice.
+    // The stamps of before the reading: a change made while it ran shows as a new stamp.
     kept.transactions = transactions;
     kept.accounts = accountRows;
   }
