@@ -164,11 +164,10 @@ void TKADaoDatabase::RequireTransactionKept(const std::string& what) const {
 
 void TKADaoDatabase::exec(const std::string& sql) {
   if (!db_) throw StoreError("Database is not open");
-  char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : sqlite3_errmsg(db_);
-    sqlite3_free(error);
-    throw EngineError(message, transactionLost());
+  try {
+    execOn(db_, sql);
+  } catch (const EngineError& e) {
+    throw EngineError(e.what(), transactionLost());
   }
 }
 
