@@ -186,6 +186,7 @@ struct GroupReading {
   // The position of the group of key k (none: the group of rows without one), made when new.
   std::size_t groupOf(const std::optional<std::int64_t>& k) {
     if (k && lastKey && *k == *lastKey) return lastAt;  // rows in a row of the same group
+    if (!k && none) return *none;
     std::size_t at;
     if (auto found = k ? index.find(*k) : index.end(); found != index.end()) {
       at = found->second;

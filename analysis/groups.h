@@ -68,7 +68,7 @@ struct GroupTotals {
 // What a reader that follows the filter keeps between readings: each transaction's group
 // and flow, which no filter changes. They are read again only when the Transaction or the
 // Account table may have changed, or for another grouping, so that a reading with them
-// takes from the engine no more than the total does.
+// takes from the engine only the total's columns and each row's identifier.
 class GroupFacts {
  public:
   GroupFacts();
