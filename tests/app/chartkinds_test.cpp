@@ -226,6 +226,32 @@ constexpr const char* kShiftingRows =
     " (6, 10, 0, 40, 1, 0, 1, 6, 45306), (7, 10, 0, 8, 1, 0, 1, 6, 45340), (8, 0, 10, 9, 1, 0, 0, 5, 45340);"
     "INSERT INTO _AllFilters (BALANCE_CURRENCY, DATE_FROM, DATE_FROM_ENABLED) VALUES (1, 45308, 0);";
 
+// A transaction edited in the grid is charted where it now belongs at the next refresh: the
+// groups the window keeps between refreshes are read again after the edit.
+TEST_F(ChartKindsTest, AnEditInTheGridMovesItsAmountToItsNewGroup) {
+  MakeStore(kShiftingRows);
+  Start();
+  ChartWindow& w = OpenIn(English());
+  w.setKind(ChartKind::Spending);
+  w.setStyle(ChartStyle::Bars);
+  w.setGrouping(analysis::Grouping::Category1);
+  Form().AccToDBCheckBoxClick();
+  ASSERT_EQ(Values(w), (std::vector<double>{169, 70}));  // Food, Rent
+  TKADaoTable& shown = *Dm().Transaction;
+  for (int r = 0; r < shown.RecordCount(); ++r) {
+    shown.SetRecNo(r);
+    if (shown.FieldByName("ID").AsInteger() != 1) continue;
+    shown.Edit();
+    shown.FieldByName("CATEGORY1_ID").SetAsInteger(6);  // 100 from Food to Rent
+    shown.Post();
+    break;
+  }
+  Form().AccToDBCheckBoxClick();
+  EXPECT_EQ(Values(w), (std::vector<double>{170, 69}));
+  EXPECT_EQ(w.axisLabels(), (QStringList{QStringLiteral("Rent"), QStringLiteral("Food")}));
+  EXPECT_EQ(ErrorCount(), 0u);
+}
+
 TEST_F(ChartKindsTest, ARefreshWithTheSameGroupsDrawsTheNewValues) {
   MakeStore(kShiftingRows);
   Start();
