@@ -532,29 +532,38 @@ void checkIds(const TKADaoTable& view, PastedRows& rows) {
       low <= high ? StoredKeysBetween(view.Database(), view.TableName(), idName, low, high) : std::vector<std::int64_t>();
   std::int64_t largest = 0;
   if (anyMissing) largest = std::max(LargestStoredKey(view.Database(), view.TableName(), idName), low <= high ? high : 0);
-  std::vector<std::int64_t> ids(rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
+  // The IDs up to the first row that has none to give (an exact form's ID with a fraction,
+  // or no free one left); that row is refused only when no earlier one is.
+  std::vector<std::int64_t> ids;
+  ids.reserve(rows.size());
+  std::optional<PasteError> refusal;
+  for (std::size_t r = 0; r < rows.size() && !refusal; ++r) {
     Variant& v = rows.at(r, slot);
     if (v.isEmpty()) {
-      if (largest >= INT32_MAX) throw PasteError(rows.lines[r], PasteError::Reason::NoFreeId, "ID", {});
+      if (largest >= INT32_MAX) {
+        refusal.emplace(rows.lines[r], PasteError::Reason::NoFreeId, "ID", std::string());
+        break;
+      }
       v.setInteger(++largest);
     } else if (v.kind() != Variant::Kind::Integer) {
-      throw PasteError(rows.lines[r], PasteError::Reason::BadValue, "ID", v.toText());
+      refusal.emplace(rows.lines[r], PasteError::Reason::BadValue, "ID", v.toText());
+      break;
     }
-    ids[r] = v.integer();
+    ids.push_back(v.integer());
   }
   // The rows whose ID an earlier row of the paste holds; none when the IDs rise, as they
   // mostly do.
-  std::vector<bool> repeated(rows.size());
+  std::vector<bool> repeated(ids.size());
   if (!std::is_sorted(ids.begin(), ids.end(), std::less_equal<>())) {
     std::vector<std::size_t> order(ids.size());
     for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
     for (std::size_t k = 1; k < order.size(); ++k) repeated[order[k]] = ids[order[k]] == ids[order[k - 1]];
   }
-  for (std::size_t r = 0; r < rows.size(); ++r)
+  for (std::size_t r = 0; r < ids.size(); ++r)
     if (repeated[r] || std::binary_search(stored.begin(), stored.end(), ids[r]))
       throw PasteError(rows.lines[r], PasteError::Reason::ExistingId, "ID", std::to_string(ids[r]));
+  if (refusal) throw *refusal;
 }
 
 // Batch mode for a scope: bound controls hear one reset at its end.

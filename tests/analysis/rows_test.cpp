@@ -236,6 +236,8 @@ TEST_F(RowsTest, ARefusedPasteNamesItsLineAndKeepsNothing) {
       {"2147483647\tA\t1\n\tB\t1\n", 2, PasteError::Reason::NoFreeId, "ID", ""},
       {"1.5\tA\t1\n", 1, PasteError::Reason::BadValue, "ID", "1.5"},
       {"99999999999\tA\t1\n", 1, PasteError::Reason::BadValue, "ID", "99999999999"},
+      // Of the rows that convert, the first refused in paste order, whatever a later one lacks.
+      {"7\tA\t1\n2147483647\tB\t1\n\tC\t1\n", 1, PasteError::Reason::ExistingId, "ID", "7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -254,6 +256,24 @@ TEST_F(RowsTest, ARefusedPasteNamesItsLineAndKeepsNothing) {
   EXPECT_THROW(PasteRows(*dm().Currency, "quillet-rows\tCurrency\tID\tNAME\tRATE\ni8\tq\\x\tf1\n", true, {}, Formats{}),
                PasteError);
   EXPECT_EQ(count("Currency"), 1);
+  // The exact form says its cells' types, so an ID with a fraction converts and is refused
+  // among the IDs: after the stored ID on the line before it.
+  try {
+    PasteRows(*dm().Currency, "quillet-rows\tCurrency\tID\tNAME\tRATE\ni7\ttA\tf1\nf1.5\ttB\tf1\n", true, {},
+              Formats{});
+    ADD_FAILURE() << "pasted";
+  } catch (const PasteError& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.reason(), PasteError::Reason::ExistingId);
+  }
+  EXPECT_EQ(count("Currency"), 1);
+  // A row the store refuses while the rows are written (a text rate): none of them stays,
+  // in the table or in the view.
+  EXPECT_THROW(
+      PasteRows(*dm().Currency, "quillet-rows\tCurrency\tID\tNAME\tRATE\ni8\ttA\tf1\ni9\ttB\ttx\n", true, {}, Formats{}),
+      Error);
+  EXPECT_EQ(count("Currency"), 1);
+  EXPECT_EQ(dm().Currency->RecordCount(), 1);
 }
 
 TEST_F(RowsTest, IdsAreCheckedAgainstTheWholeTableWhateverTheViewShows) {
