@@ -144,7 +144,7 @@ std::optional<bool> parseBoolean(std::string_view s) {
   static_assert(yes[5].size() <= sizeof ascii);
   std::string cyrillic;
   std::string_view f;
-  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (text::isAscii(s)) {
     std::transform(s.begin(), s.end(), ascii, asciiLower);
     f = std::string_view(ascii, s.size());
   } else {
@@ -233,15 +233,10 @@ struct PlainReading {
   DateOrder dates;
 };
 
-// Handheld text of a cell: ASCII, as most cells are, needs no conversion.
-std::string handheldText(std::string_view utf8) {
-  return text::isAscii(utf8) ? std::string(utf8) : text::utf8ToCp1251(utf8);
-}
-
 // A plain cell as the value of a column of the type; false when it is none.
 bool plainValue(std::string_view cell, FieldType type, const PlainReading& reading, Variant& out) {
   if (type == FieldType::Text || type == FieldType::Memo) {
-    if (!cell.empty()) out = Variant::fromText(handheldText(cell));
+    if (!cell.empty()) out = Variant::fromText(text::utf8ToCp1251(cell));
     return true;
   }
   cell = trimmed(cell);

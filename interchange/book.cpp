@@ -29,7 +29,8 @@ std::int32_t integerOf(const Variant& v) {
 
 // Stored bytes as UTF-8; ASCII (most texts) is the same in both and is kept as it is.
 std::string decoded(std::string bytes) {
-  return text::isAscii(bytes) ? bytes : text::cp1251ToUtf8(bytes);
+  if (text::isAscii(bytes)) return bytes;  // moved, not copied
+  return text::cp1251ToUtf8(bytes);
 }
 
 std::string textOf(const Variant& v) { return decoded(v.toText()); }

@@ -130,6 +130,7 @@ bool isAscii(std::string_view text) {
 }
 
 std::string utf8ToCp1251(std::string_view utf8) {
+  if (isAscii(utf8)) return std::string(utf8);  // most texts: the same bytes in both
   std::string out;
   out.reserve(utf8.size());
   std::size_t at = 0;
