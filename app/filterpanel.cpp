@@ -71,6 +71,12 @@ void TMainForm::AccToDBCheckBoxClick() {
   });
 }
 
+void TMainForm::openingBegins() { openingHold_.emplace(); }
+
+// The filter refresh has caught the grids up already; what a failed opening left behind
+// catches up here.
+void TMainForm::openingEnded() noexcept { openingHold_.reset(); }
+
 void TMainForm::ShowUnconverted(const QString& said) {
   // The edit's own hint stays first; the saying follows it on a line of its own.
   const QString tip = TransactionsTotalEdit->toolTip();

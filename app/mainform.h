@@ -5,11 +5,13 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/columnlayout.h"
 #include "app/dialogs.h"
+#include "app/resethold.h"
 #include "exchange/palmdesktop.h"
 #include "store/datamodule.h"
 
@@ -222,6 +224,8 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   int yesNoIndex(int which) const override;
   void setYesNoIndex(int which, int index) override;
   void refreshFilter() override { AccToDBCheckBoxClick(); }
+  void openingBegins() override;
+  void openingEnded() noexcept override;
 
   // Window events.
   void FormCreate();
@@ -318,6 +322,9 @@ class TMainForm : public QMainWindow, public StoreUi, private MainFormControls, 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Held while the store opens (openingBegins to openingEnded).
+  std::optional<ResetHold> openingHold_;
+
   // ---- the window's own keys (windowkeys.cpp): true when the key press was one of them and
   // was handled.
   bool navigationKey(QObject* target, const QKeyEvent& key);

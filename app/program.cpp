@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "app/resethold.h"
 #include "store/paths.h"
 
 namespace quillet::app {
@@ -35,9 +34,7 @@ void QuilletProgram::Start() {
   // The grids and filter controls follow the data module's views from their opening on.
   mainForm_->ConnectDataModule(*dm_);
   try {
-    ResetHold hold;
     dm_->DataModuleCreate();
-    hold.release();
   } catch (const std::exception& e) {
     showError(e);  // the program goes on with what opened
   }

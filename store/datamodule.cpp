@@ -106,7 +106,23 @@ TKADaoTable& TDM::DataView(int index) const {
   return **views[index];
 }
 
+class TDM::Opening {
+ public:
+  explicit Opening(TDM& dm) : dm_(dm) {
+    if (dm_.openingDepth_++ == 0) dm_.ui_->openingBegins();
+  }
+  ~Opening() {
+    if (--dm_.openingDepth_ == 0) dm_.ui_->openingEnded();
+  }
+  Opening(const Opening&) = delete;
+  Opening& operator=(const Opening&) = delete;
+
+ private:
+  TDM& dm_;
+};
+
 void TDM::DataModuleCreate() {
+  const Opening opening(*this);
   StoreBusy = true;
   opened_ = false;
   Database->SetActive(true);
@@ -147,6 +163,7 @@ void TDM::DataModuleDestroy() {
 }
 
 void TDM::Reopen() {
+  const Opening opening(*this);
   std::exception_ptr compaction;
   if (Database->Active()) {
     if (opened_) {
@@ -170,6 +187,7 @@ void TDM::Reopen() {
 PreviousCopyInfo TDM::RestorePrevious() {
   if (!Database->Active() || !opened_) throw StoreError("Database is not open");
   PreviousCopyInfo copy = ReadPreviousCopy(Database->Database);
+  const Opening opening(*this);
   if (!Database->IsReadOnly()) SaveFilterState();
   StoreBusy = true;
   opened_ = false;

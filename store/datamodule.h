@@ -26,6 +26,11 @@ class StoreUi {
   virtual void setYesNoIndex(int which, int index) = 0;
   // The filter refresh, run after the store has opened.
   virtual void refreshFilter() = 0;
+  // Around every opening of the store (a reopening closes every view first; each view opens,
+  // then the filter refresh runs), ended whether it succeeded or not: a window can have its
+  // controls follow the views once, at the refresh, instead of at every view.
+  virtual void openingBegins() {}
+  virtual void openingEnded() noexcept {}
 };
 
 // A window-less StoreUi (the command-line companion): keeps the yes/no indices it was
@@ -152,6 +157,9 @@ class TDM {
  private:
   StoreUi* ui_;
   bool opened_ = false;
+  // Tells the StoreUi of the outermost opening (a reopening opens within itself).
+  class Opening;
+  int openingDepth_ = 0;
   std::unique_ptr<PendingCopy> pendingCopy_;  // between BeginReplaceAll and its end
 };
 

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <sys/stat.h>
 
 #include "app/dbcontrols.h"
@@ -115,6 +116,22 @@ TEST_F(UndoTest, UndoAfterAClearAsksThenBringsEverythingBackAndASecondUndoReturn
   EXPECT_EQ(c.TransactionsTotalEdit->text(), "0.00");
   Stop();
   EXPECT_EQ(QueryStore("SELECT count(*) FROM [Transaction]"), 0);
+}
+
+// Reopening the store for the undo opens every view and then filters the transactions: the
+// grid reads its rows once, after the filter, not at every view.
+TEST_F(UndoTest, TheTransactionGridFollowsTheReopenedStoreOnce) {
+  MakeStore(kRows);
+  Start();
+  const MainFormControls& c = Form().Controls();
+  dialogs_.answers = {true};
+  c.ClearAllTables->click();
+  QSignalSpy resets(c.TransactionsKADaoDBGrid->model(), &QAbstractItemModel::modelReset);
+  dialogs_.answers = {true};
+  Undo()->trigger();
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(c.TransactionsKADaoDBGrid->model()->rowCount(), 2);
+  EXPECT_EQ(resets.count(), 1);
 }
 
 }  // namespace
