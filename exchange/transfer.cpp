@@ -93,17 +93,15 @@ int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui) {
   } catch (const std::exception& e) {
     throw ImportAborted(e.what());
   }
-  // The emptying's close, compaction and reopen, now that the new data is saved. A failed
-  // compaction leaves the saved data and the reopened store; the user is told and the
-  // import goes on (the compaction at close tries again).
+  // The emptying's close, compaction and reopen, now that the new data is saved; the reopen
+  // applies the custom names and runs the filter refresh. A failed compaction leaves the
+  // saved data and the reopened store; the user is told and the import goes on (the
+  // compaction at close tries again).
   try {
     dm.Reopen();
   } catch (const CompactError& e) {
     ui.warning(e.what());
   }
-
-  dm.ApplyCustomNames();
-  dm.ui().refreshFilter();
   ui.afterImport();
   ui.status(message(text::MsgImportFinished));
   ui.beep();
