@@ -2,6 +2,7 @@
 // exchange type, browsing, and the import, clear and export commands in both types.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -291,7 +292,9 @@ TEST_F(ExchangePageTest, ImportInBothTypesFillsEveryTableAndGrid) {
     ChooseType(type);
     f.Controls().ImportPathEdit->setText(QString::fromStdString(manual + "/"));  // with its separator
     dialogs_.answers = {true};
+    QSignalSpy refreshes(&f, &TMainForm::FilterRefreshed);
     f.Controls().ImportButton->click();
+    EXPECT_EQ(refreshes.count(), 1);  // the reopened store's, once
     EXPECT_EQ(AllRows(), SampleRows());
     EXPECT_EQ(f.Controls().AccountsKADaoDBGrid->model()->rowCount(), 2);
     EXPECT_EQ(f.Controls().TransactionsKADaoDBGrid->model()->rowCount(), Rows(9));
