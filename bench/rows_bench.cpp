@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,12 +37,6 @@ constexpr int kPasteRows = 5000;
 const int kRuns = bench::runCount(7);
 
 using bench::Timing;
-
-// Best, median and worst of samples taken one by one.
-Timing summary(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return {samples.front(), samples[samples.size() / 2], samples.back()};
-}
 
 void print(const char* what, const char* floor, const Timing& ours, const Timing& bare, double goal) {
   std::printf("%s: %.1f ms (%.1f-%.1f)  %s: %.1f ms (%.1f-%.1f)  ratio %.2f (goal <= %.1f)\n", what,
@@ -166,13 +159,20 @@ int main() {
   };
   // The paste and its floor take turns run by run, so that other work on a shared machine
   // weighs on both alike; each turn's ratio is kept as well.
-  std::vector<double> pasteRuns, bareRuns, turnRatios;
+  bench::Samples pasteRuns, bareRuns, turnRatios;
+  auto timedOnce = [&](const std::function<void()>& work) {
+    removePasted();
+    const bench::Stopwatch watch;
+    work();
+    return watch.seconds();
+  };
   for (int i = 0; i < kRuns; ++i) {
-    pasteRuns.push_back(bench::timeRuns(1, removePasted, pasteOnce).median);
-    bareRuns.push_back(bench::timeRuns(1, removePasted, bareOnce).median);
-    turnRatios.push_back(pasteRuns.back() / bareRuns.back());
+    const double pasted = timedOnce(pasteOnce), bare = timedOnce(bareOnce);
+    pasteRuns.add(pasted);
+    bareRuns.add(bare);
+    turnRatios.add(pasted / bare);
   }
-  const Timing paste = summary(pasteRuns), bareInsert = summary(bareRuns), turns = summary(turnRatios);
+  const Timing paste = pasteRuns.timing(), bareInsert = bareRuns.timing(), turns = turnRatios.timing();
   print("Paste of 5,000 rows", "bare prepared inserts", paste, bareInsert, 1.5);
   std::printf("  turn by turn: ratio %.2f (%.2f-%.2f)\n", turns.median, turns.best, turns.worst);
 

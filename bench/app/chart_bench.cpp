@@ -17,9 +17,8 @@
 
 #include "app/dbcontrols.h"
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,24 +37,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 32767;
-const int kRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::max(3, std::atoi(std::getenv("QUILLET_BENCH_RUNS"))) : 15;
+const int kRuns = bench::runCount(15);
 
 using bench::QuietDialogs;
 
-// Median and range of kRuns refreshes, each processed up to its paint, in wall-clock time, and
-// the median of the process's processor time, which a loaded machine disturbs far less.
+// Median and range of refreshes, each processed up to its paint, in wall-clock milliseconds,
+// and the median of the process's processor time, which a loaded machine disturbs far less.
 struct Timing {
   double median, low, high, cpu;
 };
 
-double cpuMs() { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
-
-Timing summary(std::vector<double> ms, std::vector<double> cpu) {
-  std::sort(ms.begin(), ms.end());
-  std::sort(cpu.begin(), cpu.end());
-  return {ms[ms.size() / 2], ms.front(), ms.back(), cpu[cpu.size() / 2]};
+Timing inMs(const bench::WallAndCpu& t) {
+  return {t.wall.median * 1e3, t.wall.best * 1e3, t.wall.worst * 1e3, t.cpu.median * 1e3};
 }
+
+struct Taken {
+  bench::Samples wall, cpu;
+  Timing timing() const { return inMs({wall.timing(), cpu.timing()}); }
+};
 
 // The events a refresh posted, delivered as the window's event loop delivers them: the chart's
 // items taken down with a drawing are deleted later, which processEvents alone never does
@@ -65,37 +64,35 @@ void settle() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void toggleFromDate(TMainForm& form) {
-  {
-    const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
-    form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
-  }
+// The From date condition (1 in 1000 rows) switched on or off, so that the rows, the total
+// and the chart change at the next refresh.
+void flipFromDate(TMainForm& form) {
+  const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
+  form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
+}
+
+void refresh(TMainForm& form) {
   form.AccToDBCheckBoxClick();
   settle();
 }
 
-// One refresh, after switching the From date condition (1 in 1000 rows) on or off, so that
-// the rows, the total and the chart change every time; processed up to its paint.
-void timedRefresh(TMainForm& form, std::vector<double>& ms, std::vector<double>& cpu) {
-  {
-    const QSignalBlocker quiet(form.Controls().FromDateDBCheckBox);
-    form.Controls().FromDateDBCheckBox->setChecked(!form.Controls().FromDateDBCheckBox->isChecked());
-  }
-  const double cpuStart = cpuMs();
-  const auto start = std::chrono::steady_clock::now();
-  form.AccToDBCheckBoxClick();
-  settle();
-  ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  cpu.push_back(cpuMs() - cpuStart);
+// One refresh after flipFromDate, timed up to its paint.
+void timedRefresh(TMainForm& form, Taken& taken) {
+  flipFromDate(form);
+  const double cpuStart = bench::processSeconds();
+  const bench::Stopwatch watch;
+  refresh(form);
+  taken.wall.add(watch.seconds());
+  taken.cpu.add(bench::processSeconds() - cpuStart);
 }
 
 // Apart, so that a profiler tells the two refreshes apart.
-[[gnu::noipa]] void refreshWithChartOpen(TMainForm& form, std::vector<double>& ms, std::vector<double>& cpu) {
-  timedRefresh(form, ms, cpu);
+[[gnu::noipa]] void refreshWithChartOpen(TMainForm& form, Taken& taken) {
+  timedRefresh(form, taken);
   asm volatile("");  // no tail call: the function stays on the stack
 }
-[[gnu::noipa]] void refreshWithChartClosed(TMainForm& form, std::vector<double>& ms, std::vector<double>& cpu) {
-  timedRefresh(form, ms, cpu);
+[[gnu::noipa]] void refreshWithChartClosed(TMainForm& form, Taken& taken) {
+  timedRefresh(form, taken);
   asm volatile("");
 }
 
@@ -105,9 +102,8 @@ void timedRefresh(TMainForm& form, std::vector<double>& ms, std::vector<double>&
 // as off (the two filters cost differently). Each side's time is the mean of its medians
 // with the condition on and off; the range is over all its runs.
 std::pair<Timing, Timing> openAndClosed(TMainForm& form, ChartWindow& chart) {
-  std::vector<double> ms[2][2], cpu[2][2];  // [open?][condition on?]
-  form.AccToDBCheckBoxClick();  // warm
-  settle();
+  Taken taken[2][2];  // [open?][condition on?]
+  refresh(form);  // warm
   auto side = [&](bool open) {
     if (chart.isVisible() != open) {
       // Showing draws the window and its chart again: all of it done before the timing.
@@ -118,7 +114,7 @@ std::pair<Timing, Timing> openAndClosed(TMainForm& form, ChartWindow& chart) {
       }
     }
     const bool on = !form.Controls().FromDateDBCheckBox->isChecked();  // as the refresh will have it
-    (open ? refreshWithChartOpen : refreshWithChartClosed)(form, ms[open][on], cpu[open][on]);
+    (open ? refreshWithChartOpen : refreshWithChartClosed)(form, taken[open][on]);
   };
   for (int i = 0; i < kRuns; ++i) {
     side(true);
@@ -129,7 +125,7 @@ std::pair<Timing, Timing> openAndClosed(TMainForm& form, ChartWindow& chart) {
   chart.show();
   settle();
   auto timing = [&](bool open) {
-    const Timing on = summary(ms[open][1], cpu[open][1]), off = summary(ms[open][0], cpu[open][0]);
+    const Timing on = taken[open][1].timing(), off = taken[open][0].timing();
     return Timing{(on.median + off.median) / 2, std::min(on.low, off.low), std::max(on.high, off.high),
                   (on.cpu + off.cpu) / 2};
   };
@@ -137,25 +133,16 @@ std::pair<Timing, Timing> openAndClosed(TMainForm& form, ChartWindow& chart) {
 }
 
 Timing refreshes(TMainForm& form) {
-  std::vector<double> ms, cpu;
-  form.AccToDBCheckBoxClick();  // warm
-  settle();
-  for (int i = 0; i < kRuns; ++i) timedRefresh(form, ms, cpu);
-  return summary(std::move(ms), std::move(cpu));
+  Taken taken;
+  refresh(form);  // warm
+  for (int i = 0; i < kRuns; ++i) timedRefresh(form, taken);
+  return taken.timing();
 }
 
-template <typename F>
-Timing timed(F&& f) {
-  std::vector<double> ms, cpu;
-  f();
-  for (int i = 0; i < kRuns; ++i) {
-    const double cpuStart = cpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    cpu.push_back(cpuMs() - cpuStart);
-  }
-  return summary(std::move(ms), std::move(cpu));
+// Work after one run to warm it.
+Timing timed(const std::function<void()>& work) {
+  work();
+  return inMs(bench::timeRunsWithCpu(kRuns, work));
 }
 
 void print(const char* what, const Timing& t) {
@@ -174,7 +161,7 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     sqlite3_open(DefaultStorePath().c_str(), &db);
     bench::fillReferenceRows(db);
-    bench::fillTransactionsBare(db, kRows, bench::Payees::WithPayees);
+    bench::fillTransactionsBare(db, bench::kTransactions, bench::Payees::WithPayees);
     sqlite3_exec(db, "INSERT INTO _AllFilters (DATE_FROM, DATE_FROM_ENABLED, BALANCE_CURRENCY) VALUES (37001, 0, 1);",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
@@ -183,16 +170,15 @@ int main(int argc, char** argv) {
   QuietDialogs dialogs;
   int status = 0;
   {
-    QuilletProgram program(bench::quietEnvironment(dialogs));
-    program.Start();
+    bench::RunningWindow window(dialogs);
     settle();
-    TMainForm& form = *program.MainForm();
+    TMainForm& form = window.form();
 
     const Timing never = refreshes(form);
-    std::printf("filter refresh over %d transactions, median of %d runs (range)\n", kRows, kRuns);
+    std::printf("filter refresh over %d transactions, median of %d runs (range)\n", bench::kTransactions, kRuns);
     print("chart window never opened:", never);
     // The parts: the total's own reading, and the groups' reading without the chart.
-    TDM& dm = *program.DataModule();
+    TDM& dm = *window.program().DataModule();
     const std::int32_t currency = dm.AllFiltersBALANCE_CURRENCY->AsInteger();
     print("  of which the total alone:", timed([&] { BalanceTotalIn(dm, currency); }));
     for (analysis::Grouping g : {analysis::Grouping::Month, analysis::Grouping::Category1}) {
@@ -235,7 +221,8 @@ int main(int argc, char** argv) {
         print("      closed:", closed);
         // The drawing's share: two readings (the From date condition off and on) drawn in turn.
         const analysis::GroupTotals first = analysis::TotalsByGroup(dm, currency, chart.grouping());
-        toggleFromDate(form);
+        flipFromDate(form);
+        refresh(form);
         const analysis::GroupTotals second = analysis::TotalsByGroup(dm, currency, chart.grouping());
         int turn = 0;
         print("      of which drawing:", timed([&] {
@@ -274,8 +261,7 @@ int main(int argc, char** argv) {
                 std::max(0.0, kindSwitch.median - worstOpen), std::max(0.0, groupingSwitch.median - worstOpen));
     std::printf("  the same in processor time: kind %.2f ms, grouping %.2f ms\n",
                 std::max(0.0, kindSwitch.cpu - worstOpenCpu), std::max(0.0, groupingSwitch.cpu - worstOpenCpu));
-    form.close();
-    program.Shutdown();
+    window.close();
     if (dialogs.shown) status = 1;
   }
   std::error_code ec;
