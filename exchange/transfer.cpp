@@ -44,7 +44,7 @@ std::string HandheldFileName(int table) { return HandheldDatabaseName(table) + "
 ImportAborted::ImportAborted(const std::string& cause)
     : StoreError(std::string(kImportAbortedText) + (cause.empty() ? std::string() : "\n" + cause)) {}
 
-NoFolderGiven::NoFolderGiven() : std::invalid_argument(text::pick(kNoFolderGivenText)) {}
+NoFolderGiven::NoFolderGiven() : Error(text::pick(kNoFolderGivenText)) {}
 
 int importFromFolder(TDM& dm, const std::string& folder, ExchangeUi& ui) {
   // An empty folder would name the working folder: nothing is emptied.

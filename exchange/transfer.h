@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fsutil/error.h"
 #include "store/datamodule.h"
 
 namespace quillet::exchange {
@@ -42,7 +43,7 @@ class ImportAborted : public StoreError {
 
 // An empty folder text given to the import or the export (it would name the working
 // folder): raised before anything is emptied or written.
-class NoFolderGiven : public std::invalid_argument {
+class NoFolderGiven : public Error {
  public:
   NoFolderGiven();
 };
