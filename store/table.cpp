@@ -444,10 +444,11 @@ void TKADaoTable::AppendRows(const std::vector<int>& columns, std::vector<Varian
   std::vector<TField*> fields;
   for (int c : columns) fields.push_back(fields_.at(static_cast<std::size_t>(c)).get());
   const int first = rowCount();
+  // Every failing step below raises, so a transaction kept now is kept for all the rows.
+  db_->RequireTransactionKept(name_);
   Insert();
   try {
     for (std::size_t r = 0; r < rows; ++r) {
-      db_->RequireTransactionKept(name_);
       Variant* row = &values[r * columns.size()];
       // A value the setter would keep as it is is bound as it is; any other goes through the
       // setter and is bound as the setter leaves it.

@@ -282,7 +282,7 @@ class TKADaoTable {
   void Post();    // writes the new or changed row; nothing to do in browse mode
   void Cancel();
   void Delete();  // deletes the current row from the table
-  // Writes rows_ new rows as Insert, each column's field setter (SetAsString for a text, else
+  // Writes `rows` new rows as Insert, each column's field setter (SetAsString for a text, else
   // SetAsVariant; an empty value sets nothing) and Post would, with one statement that names
   // only the given columns (and any the table gives a default), and adds them to the end of
   // the view. columns: distinct data column indexes; values: row after row, one per column, texts
