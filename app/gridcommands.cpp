@@ -209,11 +209,17 @@ void TKADaoDBGrid::MailRows() {
   // A private file in a private folder of its own, kept while the window lives: the mail
   // program reads the file after this returns.
   QString why;
-  const QString folder = GridFiles::of(window()).newMailFolder(why);
+  GridFiles& files = GridFiles::of(window());
+  const QString folder = files.newMailFolder(why);
   if (folder.isEmpty()) throw std::runtime_error(t(kNotSaved).arg(why).toStdString());
   const std::string path = QFile::encodeName(folder).toStdString() + "/" + v->TableName() + ".html";
-  WriteFileAtomically(path, analysis::RowsText(*v, VisibleRowsColumns(), formats(), analysis::RowsLayout::Html),
-                      static_cast<mode_t>(0600));
+  try {
+    WriteFileAtomically(path, analysis::RowsText(*v, VisibleRowsColumns(), formats(), analysis::RowsLayout::Html),
+                        static_cast<mode_t>(0600));
+  } catch (...) {
+    files.dropLastMailFolder();
+    throw;
+  }
   if (!dialogs_->mailDocument(path)) {
     if (onError_) onError_(std::runtime_error(t(kNoMail).arg(QString::fromStdString(path)).toStdString()));
     return;

@@ -152,4 +152,8 @@ QString GridFiles::newMailFolder(QString& why) {
   return mailFolders_.back()->path();
 }
 
+void GridFiles::dropLastMailFolder() {
+  if (!mailFolders_.empty()) mailFolders_.pop_back();  // QTemporaryDir removes it
+}
+
 }  // namespace quillet::app

@@ -85,6 +85,8 @@ class GridFiles : public QObject {
   // A new folder only the user may enter (0700) in the temporary folder, for a file to
   // mail; empty when none could be made, with the reason in why.
   QString newMailFolder(QString& why);
+  // The folder newMailFolder gave last goes, with what is in it (its file was not written).
+  void dropLastMailFolder();
 
  private:
   explicit GridFiles(QObject* window);
