@@ -9,6 +9,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/bank_text.h"
 
 namespace quillet {
 namespace {
@@ -18,9 +19,8 @@ namespace fs = std::filesystem;
 using Result = testing::CliResult;
 using testing::readText;
 
-// "Банк" in the handheld's code page, and in UTF-8.
-const std::string kBank = "\xC1\xE0\xED\xEA";
-const std::string kBankUtf8 = "\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA";
+const std::string kBank = fixture::kBankCp1251;
+const std::string kBankUtf8 = fixture::kBankUtf8;
 // "Рубль".
 const std::string kRouble = "\xD0\xF3\xE1\xEB\xFC";
 const std::string kRoubleUtf8 = "\xD0\xA0\xD1\x83\xD0\xB1\xD0\xBB\xD1\x8C";

@@ -8,14 +8,15 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/bank_text.h"
 
 namespace quillet {
 namespace {
 
 using Result = testing::CliResult;
 
-const std::string kBank = "\xC1\xE0\xED\xEA";               // "Банк", handheld code page
-const std::string kBankUtf8 = "\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA";  // and in UTF-8
+const std::string kBank = fixture::kBankCp1251;
+const std::string kBankUtf8 = fixture::kBankUtf8;
 const std::string kNone = "\xE2\x80\x94";                   // "—"
 
 class CliGroupsTest : public testing::CliHomeTest {

@@ -11,13 +11,13 @@
 #include "store/datamodule.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/bank_text.h"
 
 namespace quillet::interchange {
 namespace {
 
-// "Банк" in Windows-1251 and in UTF-8.
-const char* kBankCp1251 = "\xC1\xE0\xED\xEA";
-const char* kBankUtf8 = "\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA";
+using fixture::kBankCp1251;
+using fixture::kBankUtf8;
 
 class BookTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class BookTest : public ::testing::Test {
   TDM& dm() { return store.dm(); }
 
   void SetUp() override {
-    dm().Database->exec(std::string("INSERT INTO Currency VALUES (1, 'RUB', 1.0);"
+    store.fill(std::string("INSERT INTO Currency VALUES (1, 'RUB', 1.0);"
                                     "INSERT INTO Category1 VALUES (5, 'Food');"
                                     "INSERT INTO CustomNames VALUES ('Kind'), ('Who'), ('What'), ('Where');"
                                     "INSERT INTO Account (ID, AMOUNT, CURRENCY_ID, FACTIVE, FTOTAL, NAME, NOTES) VALUES"
@@ -37,7 +37,6 @@ class BookTest : public ::testing::Test {
                         " (1, 10, 0, 3.5, 1, 0, 5, 37469.5, 1, 'a'),"
                         " (2, 0, 10, 7, 1, 1, NULL, 37470, 0, NULL),"
                         " (3, 10, 77, 1, 1, 0, 5, NULL, NULL, 'x');");
-    for (int i = 0; i < 10; ++i) dm().DataView(i).Refresh();
   }
 };
 
@@ -71,7 +70,7 @@ TEST_F(BookTest, ReadsOnlyTheRowsTheFilterSelects) {
 
 TEST_F(BookTest, EachFormatReadsOnlyWhatItWritesAndWritesTheSame) {
   // Every column set, in rows of each flow, one to and one from an account the table lacks.
-  dm().Database->exec(
+  store.fill(
       "INSERT INTO Currency VALUES (2, 'US dollar', 90.0);"
       "INSERT INTO Category2 VALUES (6, 'Family');"
       "INSERT INTO Category3 VALUES (7, 'Trip');"
@@ -88,7 +87,6 @@ TEST_F(BookTest, EachFormatReadsOnlyWhatItWritesAndWritesTheSame) {
       " (23, 11, 88, 1.25, 2, 80, 1, 0, 37503, 3, 4, 'lost', 1, 1, 1, 5, 6, 7, 8),"
       " (24, 99, 0, 3, 2, 80, 1, 0, 37504, 3, 4, 'elsewhere', 1, 1, 1, 5, 6, 7, 8);"
       "DELETE FROM _AllFilters; INSERT INTO _AllFilters (BALANCE_CURRENCY) VALUES (1);");
-  for (int i = 0; i < 10; ++i) dm().DataView(i).Refresh();
   dm().AllFilters->Refresh();
   const Book whole = LoadBook(dm(), "");
   ASSERT_EQ(whole.entries.size(), 8u);
