@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "interchange/formats.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_store.h"
@@ -317,6 +319,42 @@ TEST_F(CliConvertTest, AnOutputThatCannotBeWrittenFailsAndLeavesNothing) {
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("Cannot write"), std::string::npos) << r.err;
   EXPECT_EQ(fixture::filesIn(folder), std::vector<std::string>{"out.qif"});
+}
+
+// A book larger than one piece of output reaches the file whole; a write cut short (a full
+// disk) keeps the file that was there and leaves no temporary file beside it.
+TEST_F(CliConvertTest, ALargeBookIsWrittenWholeOrNotAtAll) {
+  const std::string folder = home_->makeDir("large");
+  ASSERT_EQ(run({"sample", folder + "/handheld", "--transactions", "3000", "--seed", "3"}).exit, 0);
+  const std::string db = folder + "/Large.mdb";
+  ASSERT_EQ(run({"import", folder + "/handheld", "--db", db}).exit, 0);
+  const std::string out = folder + "/out/book.csv";
+  std::filesystem::create_directories(folder + "/out");
+  {
+    std::ofstream old(out);
+    old << "the old file\n";
+  }
+  testing::CliRun limited(home_->path());
+  limited.fileLimit = 100 * 1024;
+  Result r = testing::runCli({"convert", "--to", "csv", out, "--db", db, "--from", "1900-01-01"}, limited);
+  EXPECT_NE(r.exit, 0);
+  EXPECT_EQ(testing::readText(out), "the old file\n");
+  EXPECT_EQ(fixture::filesIn(folder + "/out"), std::vector<std::string>{"book.csv"});
+
+  r = run({"convert", "--to", "csv", out, "--db", db, "--from", "1900-01-01"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string csv = testing::readText(out);
+  EXPECT_GT(csv.size(), interchange::TextOut::kPiece);
+  // Records end at line breaks outside quotes (notes may hold line breaks of their own).
+  int records = 0;
+  bool quoted = false;
+  for (const char c : csv) {
+    if (c == '"') quoted = !quoted;
+    else if (c == '\n' && !quoted) ++records;
+  }
+  EXPECT_EQ(records, 3001) << "a header and every transaction";
+  EXPECT_FALSE(quoted);
+  EXPECT_EQ(csv.back(), '\n');
 }
 
 }  // namespace
