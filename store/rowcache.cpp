@@ -129,7 +129,10 @@ const ViewBlock& RowCache::block(std::size_t index) {
   const std::size_t end = std::min(first + kBlockRows, rowids_.size());
   auto b = std::make_unique<ViewBlock>();
   b->cells.resize((end - first) * columns_);
-  if (ordered_)
+  // A row posted where the engine found room below the largest rowid (it does so once the
+  // largest possible is taken) leaves its block out of rowid order.
+  const auto ids = rowids_.begin();
+  if (ordered_ || !std::is_sorted(ids + static_cast<std::ptrdiff_t>(first), ids + static_cast<std::ptrdiff_t>(end)))
     readOrderedBlock(*b, first, end);
   else if (end > first)
     readRangeBlock(*b, first, end);

@@ -36,6 +36,12 @@ void bindValue(sqlite3_stmt* stmt, int i, const Variant& v) {
   }
 }
 
+// The largest row identifier the table holds; 0 when it holds no row.
+std::int64_t largestRowId(sqlite3* db, const std::string& table) {
+  const Statement st(db, "SELECT max(rowid) FROM " + quoted(table));
+  return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
 std::string columnList(const std::vector<ColumnDef>& columns) {
   std::string list;
   for (const auto& c : columns) list += (list.empty() ? "" : ", ") + quoted(c.name);
@@ -430,16 +436,32 @@ void TKADaoTable::AppendRows(const std::vector<int>& columns, std::vector<Varian
   for (int c : defaultedColumns())
     if (std::find(named.begin(), named.end(), c) == named.end()) named.push_back(c);
   if (named.empty()) named.push_back(0);
-  // The statement is new: parameters past the given columns stay NULL.
-  std::string sql = "INSERT INTO " + quoted(tableName_) + " (";
-  for (std::size_t k = 0; k < named.size(); ++k)
-    sql += (k ? ", " : "") + quoted(columns_.at(static_cast<std::size_t>(named[k])).name);
-  sql += ") VALUES (";
-  for (std::size_t k = 0; k < named.size(); ++k) sql += k ? ", ?" : "?";
-  sql += ")";
   sqlite3* db = db_->handle();
-  const Statement insert(db, sql);
-  sqlite3_stmt* st = insert.get();
+  // Many rows to a statement: a statement's start and end cost the engine more than a row's
+  // values do. Each row then takes the identifier one above the largest the table holds, as
+  // a single insert would, unless the largest possible is near: the engine picks any free
+  // one then, and only a statement per row tells which.
+  const std::int64_t before = largestRowId(db, tableName_);
+  const std::size_t byLimit =
+      static_cast<std::size_t>(std::max(1, sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1))) / named.size();
+  const std::size_t perStatement =
+      before > INT64_MAX - static_cast<std::int64_t>(rows) ? 1 : std::clamp<std::size_t>(byLimit, 1, 64);
+  // Parameters past the given columns are never bound, so they stay NULL.
+  auto statementFor = [&](std::size_t many) {
+    std::string sql = "INSERT INTO " + quoted(tableName_) + " (";
+    for (std::size_t k = 0; k < named.size(); ++k)
+      sql += (k ? ", " : "") + quoted(columns_.at(static_cast<std::size_t>(named[k])).name);
+    sql += ") VALUES ";
+    for (std::size_t r = 0; r < many; ++r) {
+      sql += r ? ", (" : "(";
+      for (std::size_t k = 0; k < named.size(); ++k) sql += k ? ", ?" : "?";
+      sql += ")";
+    }
+    return Statement(db, sql);
+  };
+  const std::size_t fullSize = std::min(perStatement, rows);
+  const Statement full = statementFor(fullSize);
+  Statement rest;  // the last, shorter statement
 
   std::vector<TField*> fields;
   for (int c : columns) fields.push_back(fields_.at(static_cast<std::size_t>(c)).get());
@@ -448,30 +470,44 @@ void TKADaoTable::AppendRows(const std::vector<int>& columns, std::vector<Varian
   db_->RequireTransactionKept(name_);
   Insert();
   try {
-    for (std::size_t r = 0; r < rows; ++r) {
-      Variant* row = &values[r * columns.size()];
-      // A value the setter would keep as it is is bound as it is; any other goes through the
-      // setter and is bound as the setter leaves it.
-      for (std::size_t k = 0; k < fields.size(); ++k) {
-        Variant& v = row[k];
-        if (v.isEmpty() || fields[k]->keeps(v)) continue;
-        Variant& pending = pending_[static_cast<std::size_t>(columns[k])];
-        if (v.kind() == Variant::Kind::Text) fields[k]->SetAsString(std::move(v).takeText());
-        else fields[k]->SetAsVariant(v);
-        v = std::move(pending);
-        pending.clear();
+    for (std::size_t done = 0; done < rows;) {
+      const std::size_t many = std::min(fullSize, rows - done);
+      if (many < fullSize) rest = statementFor(many);
+      sqlite3_stmt* st = many == fullSize ? full.get() : rest.get();
+      for (std::size_t r = 0; r < many; ++r) {
+        Variant* row = &values[(done + r) * columns.size()];
+        // A value the setter would keep as it is is bound as it is; any other goes through
+        // the setter and is bound as the setter leaves it.
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+          Variant& v = row[k];
+          if (v.isEmpty() || fields[k]->keeps(v)) continue;
+          Variant& pending = pending_[static_cast<std::size_t>(columns[k])];
+          if (v.kind() == Variant::Kind::Text) fields[k]->SetAsString(std::move(v).takeText());
+          else fields[k]->SetAsVariant(v);
+          v = std::move(pending);
+          pending.clear();
+        }
+        for (std::size_t k = 0; k < columns.size(); ++k)
+          bindValue(st, static_cast<int>(r * named.size() + k) + 1, row[k]);
       }
-      for (std::size_t k = 0; k < columns.size(); ++k) bindValue(st, static_cast<int>(k) + 1, row[k]);
       const int rc = sqlite3_step(st);
       sqlite3_reset(st);
       if (rc != SQLITE_DONE) db_->RaiseEngineError();
-      // As Post keeps a new row's values: only outside batch mode.
-      const bool keep = batchDepth_ == 0;
-      if (keep)
-        for (std::size_t k = 0; k < columns.size(); ++k) pending_[static_cast<std::size_t>(columns[k])] = std::move(row[k]);
-      rows_.append(sqlite3_last_insert_rowid(db), pending_, keep);
-      if (keep)
-        for (Variant& v : pending_) v.clear();
+      const std::int64_t last = sqlite3_last_insert_rowid(db);
+      if (many > 1 && last != before + static_cast<std::int64_t>(done + many))
+        throw StoreError(name_ + ": the engine gave the new rows identifiers out of turn");
+      for (std::size_t r = 0; r < many; ++r) {
+        Variant* row = &values[(done + r) * columns.size()];
+        // As Post keeps a new row's values: only outside batch mode.
+        const bool keep = batchDepth_ == 0;
+        if (keep)
+          for (std::size_t k = 0; k < columns.size(); ++k)
+            pending_[static_cast<std::size_t>(columns[k])] = std::move(row[k]);
+        rows_.append(last - static_cast<std::int64_t>(many - 1 - r), pending_, keep);
+        if (keep)
+          for (Variant& v : pending_) v.clear();
+      }
+      done += many;
     }
   } catch (...) {
     Cancel();

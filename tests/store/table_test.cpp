@@ -475,3 +475,39 @@ TEST_F(TableTest, AppendedRowsKeepNullsOverDefaultsAndRefuseAsTheSetters) {
   EXPECT_THROW(extra.AppendRows({0}, values, 3), std::invalid_argument);
   EXPECT_EQ(extra.state(), TKADaoTable::State::Browse);
 }
+
+// Many rows go in by statements of many rows each; the view must still know each new row's
+// place in the store, also when the table's largest row identifier leaves no room above it
+// and the engine picks free ones anywhere. In batch mode the view reads the new rows back
+// from the store by their places, so a wrong one shows as another row's values.
+TEST_F(TableTest, AppendedRowsAreFoundWhereTheStoreKeptThem) {
+  struct Case {
+    std::size_t rows;
+    std::int64_t largestBefore;  // 0: the table starts empty
+    bool batch;
+  };
+  const Case cases[] = {{150, 0, true}, {150, 0, false}, {1, 0, true}, {6, INT64_MAX - 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows, largest " << c.largestBefore << ", batch " << c.batch);
+    db.exec("DROP TABLE IF EXISTS Extra; CREATE TABLE Extra (ID INTEGER, NAME TEXT);");
+    if (c.largestBefore) db.exec("INSERT INTO Extra (rowid, ID, NAME) VALUES (" + std::to_string(c.largestBefore) + ", 0, 'old');");
+    TKADaoTable extra(db, "Extra", "Extra", {{"ID", FieldType::Integer, 0}, {"NAME", FieldType::Text, 0}});
+    extra.Open();
+    const int before = extra.RecordCount();
+    std::vector<Variant> values;
+    for (std::size_t r = 0; r < c.rows; ++r) {
+      values.push_back(I(static_cast<std::int64_t>(r) + 1));
+      values.push_back(T("row " + std::to_string(r + 1)));
+    }
+    extra.F_SetBatchMode(c.batch);
+    extra.AppendRows({0, 1}, values, c.rows);
+    extra.F_SetBatchMode(false);
+    ASSERT_EQ(extra.RecordCount(), before + static_cast<int>(c.rows));
+    for (std::size_t r = 0; r < c.rows; ++r) {
+      const int row = before + static_cast<int>(r);
+      ASSERT_EQ(extra.Value(row, 0), I(static_cast<std::int64_t>(r) + 1)) << r;
+      ASSERT_EQ(extra.Value(row, 1), T("row " + std::to_string(r + 1))) << r;
+    }
+    EXPECT_EQ(storedRows(db, "Extra").size(), static_cast<std::size_t>(before) + c.rows);
+  }
+}
