@@ -304,7 +304,14 @@ struct GroupReading {
     GroupFacts::Rows& kept = *cache.rows_;
     bringUpToDate(kept);
     const std::vector<GroupFacts::Rows::Fact>& facts = kept.facts;
-    std::vector<std::size_t> groupAt(kept.keys.size(), SIZE_MAX);  // by key number, once met
+    // Summed by key number first, each key's group found once afterwards: the walk itself
+    // then does little more than the total's.
+    struct Sum {
+      double amount = 0, income = 0, expense = 0;
+      std::size_t count = 0, incomeCount = 0, expenseCount = 0;
+    };
+    std::vector<Sum> sums(kept.keys.size() + 1);  // the last: rows without a key
+    const std::size_t noKey = kept.keys.size();
     std::size_t next = 0;  // the walk meets the rows in the facts' order
     bool complete = true;
     dm.Transaction->WalkRows(
@@ -323,17 +330,30 @@ struct GroupReading {
           }
           const GroupFacts::Rows::Fact& fact = facts[next++];
           const double value = convert(row);
-          std::size_t at;
-          if (fact.key == GroupFacts::Rows::kNoKey) {
-            at = groupOf(std::nullopt);
-          } else {
-            std::size_t& known = groupAt[static_cast<std::size_t>(fact.key)];
-            if (known == SIZE_MAX) known = groupOf(kept.keys[static_cast<std::size_t>(fact.key)]);
-            at = known;
+          Sum& sum = sums[fact.key == GroupFacts::Rows::kNoKey ? noKey : static_cast<std::size_t>(fact.key)];
+          sum.amount += value;
+          ++sum.count;
+          switch (fact.flow) {
+            case Flow::Income: sum.income += value; ++sum.incomeCount; break;
+            case Flow::Expense: sum.expense += value; ++sum.expenseCount; break;
+            case Flow::Transfer: break;
           }
-          count(at, value, fact.flow);
         },
         {.rowIds = true});
+    if (complete) {
+      for (std::size_t k = 0; k < sums.size(); ++k) {
+        const Sum& sum = sums[k];
+        if (sum.count == 0) continue;
+        Group& group = result.groups[groupOf(k == noKey ? std::nullopt : std::optional<std::int64_t>(kept.keys[k]))];
+        group.amount += sum.amount;
+        group.income += sum.income;
+        group.expense += sum.expense;
+        group.count += sum.count;
+        group.incomeCount += sum.incomeCount;
+        group.expenseCount += sum.expenseCount;
+        result.transactions += sum.count;
+      }
+    }
     if (!complete) kept.facts.clear();  // read afresh next time
     return complete;
   }

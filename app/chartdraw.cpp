@@ -1,32 +1,13 @@
-// The chart window's drawing: one chart per kind, built anew from the last reading. Names read
-// whole (elided in the middle, never slanted), every bar and slice has its tooltip, value
-// labels show where they fit, and the amount axis speaks the locale's numbers.
-#include <QAbstractBarSeries>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
-#include <QCursor>
-#include <QFontMetrics>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
-#include <QHorizontalBarSeries>
+// The chart window's drawing: what each kind shows, as a picture for the canvas, from the last
+// reading. Names read whole (the canvas elides them in the middle, never slants them), every
+// bar and slice has its tooltip, and amounts speak the locale's numbers.
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QLocale>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QSet>
-#include <QTextDocument>
 #include <QToolTip>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
+#include "app/chartcanvas.h"
 #include "app/charttexts.h"
 #include "app/chartwindow.h"
 #include "app/uitext.h"
@@ -59,7 +40,21 @@ double cents(double v) { return std::round(v * 100.0) / 100.0; }
 const QColor kIncomeColour(0x3C, 0x8D, 0x4F);
 const QColor kExpenseColour(0xC0, 0x4A, 0x3A);
 const QColor kLineColour(0x2F, 0x5D, 0xA8);
-const QColor kLabelColour(0x20, 0x20, 0x20);  // value labels lie outside the bars, on white
+const QColor kOtherColour(0xA0, 0xA0, 0xA0);
+// The slices' colours, told apart also in grey.
+const QColor kSliceColours[] = {
+    QColor(0x2F, 0x5D, 0xA8), QColor(0xE0, 0x8A, 0x2C), QColor(0x3C, 0x8D, 0x4F), QColor(0xC0, 0x4A, 0x3A),
+    QColor(0x7E, 0x57, 0xA6), QColor(0x8C, 0x56, 0x3F), QColor(0xD4, 0x6F, 0xB0), QColor(0x5A, 0xA9, 0xC9),
+    QColor(0xB5, 0xB0, 0x2E), QColor(0x1F, 0x3A, 0x68), QColor(0x6D, 0xC0, 0x88), QColor(0xF2, 0xB4, 0x8C),
+    QColor(0x60, 0x60, 0x60),
+};
+
+// The month of a month group counted from year 0; -1 for none.
+long monthIndex(const Group& g) {
+  if (g.kind != Group::Kind::Month || g.name.size() != 7) return -1;
+  const QString name = QString::fromStdString(g.name);
+  return name.left(4).toLong() * 12 + name.mid(5, 2).toLong() - 1;
+}
 
 }  // namespace
 
@@ -68,54 +63,12 @@ void ChartWindow::clearReading() {
   shown_.clear();
   values_.clear();
   names_.clear();
-  tips_.clear();
-}
-
-void ChartWindow::resetChart() {
-  clearReading();
-  chart_->removeAllSeries();
-  for (QAbstractAxis* axis : chart_->axes()) {
-    chart_->removeAxis(axis);
-    delete axis;
-  }
-  chart_->setLocale(locale());
-  chart_->legend()->hide();
-  yearNames_.clear();
-  shape_.clear();
-  bars_ = nullptr;
-  line_ = nullptr;
-  pie_ = nullptr;
-  amounts_ = nullptr;
-  nameAxis_ = nullptr;
-}
-
-bool ChartWindow::keepShape(const QStringList& categories, int variant) {
-  QString shape = QStringLiteral("%1 %2 %3 %4x%5 ")
-                      .arg(static_cast<int>(kind()))
-                      .arg(static_cast<int>(style()))
-                      .arg(variant)
-                      .arg(ChartView->width())
-                      .arg(ChartView->height());
-  shape += locale().name() + QChar(0x1F) + currencyName_ + QChar(0x1F) + say(charttext::kIncome) + QChar(0x1F) +
-           categories.join(QChar(0x1F));
-  if (!shape_.isEmpty() && shape == shape_) return true;
-  // A new shape: the old series and axes go; the reading made for the new one stays.
-  std::vector<Group> shown = std::move(shown_);
-  std::vector<double> values = std::move(values_);
-  QStringList names = std::move(names_);
-  std::vector<QString> tips = std::move(tips_);
-  resetChart();
-  shown_ = std::move(shown);
-  values_ = std::move(values);
-  names_ = std::move(names);
-  tips_ = std::move(tips);
-  shape_ = shape;
-  return false;
 }
 
 void ChartWindow::clearChart(const QString& why) {
   // Nothing to show: no axes, no ticks, only the reason above.
-  resetChart();
+  clearReading();
+  ChartView->setPicture({});
   empty_ = true;
   StatusLabel->setText(why.isEmpty() ? ChartsEmptyText() : why);
   StatusLabel->show();
@@ -138,17 +91,13 @@ void ChartWindow::redraw() {
   }
   clearReading();
   const ChartKind k = kind();
-  // Bars are upright rectangles: drawn without smoothing they look the same, and the
-  // screen's repaint takes half the time. Slices and lines need it; exports always have it.
-  const bool smooth = k == ChartKind::IncomeExpense || k == ChartKind::Balance || style() == ChartStyle::Donut;
-  if (ChartView->renderHints().testFlag(QPainter::Antialiasing) != smooth)
-    ChartView->setRenderHint(QPainter::Antialiasing, smooth);
   std::vector<Group> months;
   if (grouping() == analysis::Grouping::Month) months = analysis::EveryMonth(totals_->groups);
+  ChartPicture picture;
   if (k == ChartKind::IncomeExpense) {
-    drawIncomeExpense(months);
+    picture = incomeExpense(months);
   } else if (k == ChartKind::Balance) {
-    drawBalance(months);
+    picture = balance(months);
   } else {
     const bool expense = k == ChartKind::Spending;
     std::vector<Group> groups;
@@ -159,93 +108,27 @@ void ChartWindow::redraw() {
       return;
     }
     if (grouping() == analysis::Grouping::Month && style() == ChartStyle::Bars) {
-      drawMonths(months, expense);
+      picture = monthBars(months, expense);
     } else {
-      drawGroups(groups, expense);
+      std::stable_sort(groups.begin(), groups.end(),
+                       [expense](const Group& a, const Group& b) { return valueOf(a, expense) > valueOf(b, expense); });
+      picture = style() == ChartStyle::Donut ? donut(analysis::LargestGroups(groups, kChartLargestSlices), expense)
+                                             : groupBars(analysis::LargestGroups(groups, kChartLargestGroups), expense);
     }
   }
+  ChartView->setPicture(std::move(picture));
   empty_ = false;
   StatusLabel->hide();
   StatusLabel->clear();
   updateSumLine();
 }
 
-void ChartWindow::drawGroups(const std::vector<Group>& groups, bool expense) {
-  std::vector<Group> sorted = groups;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [expense](const Group& a, const Group& b) { return valueOf(a, expense) > valueOf(b, expense); });
-  if (style() == ChartStyle::Donut) {
-    drawDonut(analysis::LargestGroups(sorted, kChartLargestSlices), expense);
-  } else {
-    drawHorizontalBars(analysis::LargestGroups(sorted, kChartLargestGroups), expense);
-  }
+ChartPicture::Series ChartWindow::flowSeries(bool expense, std::vector<double> values) const {
+  return {say(expense ? charttext::kExpense : charttext::kIncome), expense ? kExpenseColour : kIncomeColour,
+          std::move(values), {}};
 }
 
-QAbstractAxis* ChartWindow::amountAxis(double low, double high, Qt::Alignment side) {
-  amounts_ = new QValueAxis;
-  amountsAlongside_ = side == Qt::AlignBottom;
-  setAmountRange(low, high);
-  amounts_->setTitleText(say(charttext::kAmount).arg(currencyName_));
-  chart_->addAxis(amounts_, side);
-  return amounts_;
-}
-
-void ChartWindow::setAmountRange(double low, double high) {
-  low = std::min(low, 0.0);
-  high = std::max(high, 0.0);
-  if (high == low) high = low + 1;
-  // The nice range is worked out on an axis of no chart, so the shown axis changes (and lays
-  // its labels out again) only when the range does.
-  QValueAxis nice;
-  nice.setRange(low, high);
-  // Along the bars the labels stand side by side: no more of them than the plot's width
-  // (two thirds of the view, the names take the rest) holds.
-  int most = 0;
-  if (amountsAlongside_) {
-    const QFontMetrics metrics(chart_->font());
-    const int label = metrics.horizontalAdvance(locale().toString(std::max(-low, high), 'f', 0)) + 16;
-    most = std::max(2, (ChartView->width() * 2 / 3 - 40) / std::max(1, label) + 1);
-    nice.setTickCount(std::min(nice.tickCount(), most));
-  }
-  nice.applyNiceNumbers();
-  for (int ticks = nice.tickCount() - 1; most > 0 && nice.tickCount() > most && ticks >= 2; --ticks) {
-    nice.setRange(low, high);
-    nice.setTickCount(ticks);
-    nice.applyNiceNumbers();
-  }
-  if (amounts_->tickCount() != nice.tickCount()) amounts_->setTickCount(nice.tickCount());
-  if (amounts_->min() != nice.min() || amounts_->max() != nice.max()) amounts_->setRange(nice.min(), nice.max());
-  // Whole amounts with the locale's grouping ("15 000 000"); cents only on a small scale.
-  const QString format = nice.max() - nice.min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f");
-  if (amounts_->labelFormat() != format) amounts_->setLabelFormat(format);
-}
-
-namespace {
-
-// New values into a bar set of the same length, each one only when it changed.
-void replaceValues(QBarSet* set, const std::vector<double>& values) {
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (set->at(static_cast<int>(i)) != values[i]) set->replace(static_cast<int>(i), values[i]);
-}
-
-}  // namespace
-
-QBarSet* ChartWindow::flowSet(bool expense, const std::vector<double>& values) const {
-  auto* set = new QBarSet(say(expense ? charttext::kExpense : charttext::kIncome));
-  set->setColor(expense ? kExpenseColour : kIncomeColour);
-  set->setPen(Qt::NoPen);
-  set->setLabelColor(kLabelColour);
-  for (double v : values) set->append(v);
-  return set;
-}
-
-void ChartWindow::hoverText(const QString& text) {
-  if (text.isEmpty()) {
-    QToolTip::hideText();
-  } else {
-    QToolTip::showText(QCursor::pos(), text, ChartView);
-  }
-}
+QString ChartWindow::amountTitle() const { return say(charttext::kAmount).arg(currencyName_); }
 
 void ChartWindow::readBars(const std::vector<Group>& groups, bool expense, double& low, double& high) {
   shown_ = groups;
@@ -258,317 +141,141 @@ void ChartWindow::readBars(const std::vector<Group>& groups, bool expense, doubl
     low = std::min(low, v);
     high = std::max(high, v);
   }
-  for (std::size_t i = 0; i < shown_.size(); ++i) {
-    const double share = whole != 0 ? values_[i] / whole * 100.0 : 0.0;
-    tips_.push_back(say(charttext::kTip).arg(names_[static_cast<qsizetype>(i)], money(values_[i]),
-                                              locale().toString(static_cast<qulonglong>(countOf(shown_[i], expense))),
-                                              locale().toString(share, 'f', 1) + QStringLiteral(" %")));
-  }
+  tips_ = {Tips::Share, expense, whole};
 }
 
-void ChartWindow::drawHorizontalBars(const std::vector<Group>& groups, bool expense) {
+ChartPicture ChartWindow::groupBars(const std::vector<Group>& groups, bool expense) {
   double low = 0, high = 0;
   readBars(groups, expense, low, high);
-  // Names elided in the middle to a third of the width; each stays a category of its own.
-  const QFontMetrics metrics(chart_->font());
-  const int room = std::max(90, ChartView->width() / 3);
-  // Elided in the middle, else at the end, else numbered: every bar keeps a name of its own.
-  QStringList labels;
-  QSet<QString> seen;
-  for (qsizetype i = 0; i < names_.size(); ++i) {
-    QString label = metrics.elidedText(names_[i], Qt::ElideMiddle, room);
-    if (seen.contains(label)) label = metrics.elidedText(names_[i], Qt::ElideRight, room);
-    if (seen.contains(label)) label = metrics.elidedText(names_[i], Qt::ElideMiddle, room - 30) + QStringLiteral(" (%1)").arg(i + 1);
-    seen.insert(label);
-    labels.append(label);
-  }
-  // The largest on top: the series draws its first category at the bottom.
-  QStringList categories;
-  std::vector<double> bottomUp;
-  for (qsizetype i = labels.size() - 1; i >= 0; --i) {
-    bottomUp.push_back(values_[static_cast<std::size_t>(i)]);
-    categories.append(labels[i]);
-  }
-  // Groups that change places (a refresh moves amounts between them) keep the series and
-  // axes: only the names along the axis and the values change.
-  if (keepShape({QString::number(categories.size())}, expense ? 1 : 0)) {
-    if (nameAxis_->categories() != categories) nameAxis_->setCategories(categories);
-    replaceValues(bars_->barSets().front(), bottomUp);
-    setAmountRange(low < 0 ? low * 1.25 : 0, high * 1.25);
-    return;
-  }
-  QBarSet* set = flowSet(expense, bottomUp);
-  auto* series = new QHorizontalBarSeries;
-  bars_ = series;
-  series->append(set);
-  series->setBarWidth(0.7);
-  chart_->addSeries(series);
-  auto* names = new QBarCategoryAxis;
-  nameAxis_ = names;
-  names->append(categories);
-  names->setTruncateLabels(false);
-  chart_->addAxis(names, Qt::AlignLeft);
-  series->attachAxis(names);
+  ChartPicture p;
+  p.form = ChartPicture::Form::Bars;
+  p.names = names_;
+  p.bars.push_back(flowSeries(expense, values_));
+  p.amountTitle = amountTitle();
   // Room at the end of the largest bar for its value.
-  series->attachAxis(amountAxis(low < 0 ? low * 1.25 : 0, high * 1.25, Qt::AlignBottom));
-  const int rowHeight = ChartView->height() * 2 / 3 / std::max<int>(1, static_cast<int>(labels.size()));
-  series->setLabelsVisible(rowHeight >= metrics.height());
-  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-  series->setLabelsPrecision(15);
-  const std::size_t n = shown_.size();
-  connect(series, &QHorizontalBarSeries::hovered, this, [this, n](bool on, int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < n) hoverText(on ? tips_[n - 1 - static_cast<std::size_t>(index)] : QString());
-  });
+  p.low = low < 0 ? low * 1.25 : 0;
+  p.high = high * 1.25;
+  return p;
 }
 
-void ChartWindow::drawDonut(const std::vector<Group>& groups, bool expense) {
+ChartPicture ChartWindow::donut(const std::vector<Group>& groups, bool expense) {
   double whole = 0;
   for (const Group& g : groups)
     if (valueOf(g, expense) > 0) whole += valueOf(g, expense);
-  QStringList percents;
-  std::vector<double> shares;
+  tips_ = {Tips::Share, expense, whole};
+  ChartPicture p;
+  p.form = ChartPicture::Form::Donut;
+  p.bars.push_back(flowSeries(expense, {}));
   for (const Group& g : groups) {
     const double v = cents(valueOf(g, expense));
     if (v <= 0) continue;  // a share needs a positive amount
     shown_.push_back(g);
     values_.push_back(v);
     names_.append(groupName(g));
-    shares.push_back(whole > 0 ? v / whole * 100.0 : 0.0);
-    percents.append(locale().toString(shares.back(), 'f', 1) + QStringLiteral(" %"));
-    tips_.push_back(say(charttext::kTip).arg(names_.back(), money(v),
-                                              locale().toString(static_cast<qulonglong>(countOf(g, expense))), percents.back()));
+    p.bars.front().colours.push_back(g.kind == Group::Kind::Other
+                                         ? kOtherColour
+                                         : kSliceColours[(shown_.size() - 1) % std::size(kSliceColours)]);
   }
-  // The share on the slice where it is wide enough to read; the name in the legend.
-  auto label = [&](QPieSlice* slice, std::size_t i) {
-    if (slice->label() != percents[static_cast<qsizetype>(i)]) slice->setLabel(percents[static_cast<qsizetype>(i)]);
-    slice->setLabelVisible(shares[i] >= 4.0);
-  };
-  const QFontMetrics metrics(chart_->font());
-  // The legend names the slices; its markers take the names, not the percentages, and its
-  // size is worked out again for them.
-  auto nameMarkers = [&] {
-    bool renamed = false;
-    const auto markers = chart_->legend()->markers(pie_);
-    for (qsizetype m = 0; m < markers.size() && m < names_.size(); ++m) {
-      const QString name = metrics.elidedText(names_[m], Qt::ElideMiddle, std::max(120, ChartView->width() / 4));
-      if (markers[m]->label() == name) continue;
-      markers[m]->setLabel(name);
-      renamed = true;
-    }
-    if (!renamed) return;
-    chart_->legend()->hide();  // shown again, it measures the new labels
-    chart_->legend()->show();
-  };
-  // Slices that change places keep the series: their values, shares and names change.
-  if (keepShape({QString::number(names_.size())}, expense ? 3 : 2)) {
-    const QList<QPieSlice*> slices = pie_->slices();
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-      QPieSlice* slice = slices[static_cast<qsizetype>(i)];
-      if (slice->value() != values_[i]) slice->setValue(values_[i]);
-      label(slice, i);
-    }
-    nameMarkers();
-    return;
-  }
-  auto* series = new QPieSeries;
-  pie_ = series;
-  series->setHoleSize(0.45);
-  series->setPieSize(0.6);  // room beside it for the shares outside
-  for (std::size_t i = 0; i < values_.size(); ++i) {
-    auto* slice = series->append(metrics.elidedText(names_[static_cast<qsizetype>(i)], Qt::ElideMiddle, 160), values_[i]);
-    label(slice, i);
-    slice->setLabelPosition(QPieSlice::LabelOutside);
-    connect(slice, &QPieSlice::hovered, this, [this, i](bool on) { hoverText(on ? tips_[i] : QString()); });
-  }
-  chart_->addSeries(series);
-  chart_->legend()->setAlignment(Qt::AlignRight);
-  chart_->legend()->show();
-  nameMarkers();
+  p.names = names_;
+  p.bars.front().values = values_;
+  return p;
 }
 
-QAbstractAxis* ChartWindow::timeAxis(const std::vector<Group>& months) {
-  const QFontMetrics metrics(chart_->font());
-  // The plot's width as last laid out, else the view's less the amount axis' room.
-  int plotWidth = std::max(200, ChartView->width() - 200);
-  if (chart_->plotArea().width() > 100) plotWidth = std::min(plotWidth, static_cast<int>(chart_->plotArea().width()));
-  const qsizetype n = names_.size();
-  const int monthWidth = metrics.horizontalAdvance(QStringLiteral("8888-88")) + 6;
-  if (n * monthWidth <= plotWidth) {
-    auto* axis = new QBarCategoryAxis;
-    axis->append(names_);
-    axis->setTruncateLabels(false);
-    chart_->addAxis(axis, Qt::AlignBottom);
-    return axis;
-  }
-  // Too many months to name each: one label per run of 2, 3 or 6 months (named by its first)
-  // or of years, centred under its bars, as few runs as the width needs.
-  const int yearWidth = metrics.horizontalAdvance(QStringLiteral("8888")) + 12;
-  auto* axis = new QCategoryAxis;
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-  axis->setTruncateLabels(false);
-  for (const int runMonths : {2, 3, 6, 12, 24, 36, 48, 60, 120, 240, 600, 1200, 6000, 120000}) {
-    if (runMonths < 12 && n / runMonths * monthWidth > plotWidth) continue;
-    for (const QString& label : axis->categoriesLabels()) axis->remove(label);
-    long run = -1;
-    QString label;
-    for (qsizetype i = 0; i < n; ++i) {
-      const QString& name = names_[i];
-      const bool month = months[static_cast<std::size_t>(i)].kind == Group::Kind::Month;
-      const long index = month ? name.left(4).toLong() * 12 + name.mid(5, 2).toLong() - 1 : -1;
-      const long thisRun = index < 0 ? -1 : index / runMonths;
-      if (i > 0 && thisRun != run) axis->append(label, static_cast<qreal>(i) - 0.5);
-      if (i == 0 || thisRun != run) {
-        run = thisRun;
-        label = index < 0            ? kNoneName
-                : runMonths < 12     ? name
-                                     : QString::number(thisRun * runMonths / 12);
-      }
-    }
-    axis->append(label, static_cast<qreal>(n) - 0.5);
-    if (axis->count() * (runMonths < 12 ? monthWidth : yearWidth) <= plotWidth) break;
-  }
-  axis->setStartValue(-0.5);
-  axis->setRange(-0.5, static_cast<qreal>(n) - 0.5);
-  chart_->addAxis(axis, Qt::AlignBottom);
-  yearNames_ = axis->categoriesLabels();
-  return axis;
-}
-
-void ChartWindow::drawMonths(const std::vector<Group>& months, bool expense) {
+ChartPicture ChartWindow::monthBars(const std::vector<Group>& months, bool expense) {
   double low = 0, high = 0;
   readBars(months, expense, low, high);
-  const QFontMetrics metrics(chart_->font());
-  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 8;
-  const bool labelsFit = static_cast<int>(months.size()) * labelWidth <= std::max(200, ChartView->width() - 140);
-  if (keepShape(names_, expense ? 5 : 4)) {
-    replaceValues(bars_->barSets().front(), values_);
-    setAmountRange(low * 1.15, high * 1.15);
-    if (bars_->isLabelsVisible() != labelsFit) bars_->setLabelsVisible(labelsFit);
-    return;
-  }
-  QAbstractAxis* time = timeAxis(months);
-  QBarSet* set = flowSet(expense, values_);
-  auto* series = new QBarSeries;
-  bars_ = series;
-  series->append(set);
-  chart_->addSeries(series);
-  series->attachAxis(time);
-  series->attachAxis(amountAxis(low * 1.15, high * 1.15, Qt::AlignLeft));
-  series->setLabelsVisible(labelsFit);
-  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-  series->setLabelsPrecision(15);
-  connect(series, &QBarSeries::hovered, this, [this](bool on, int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < tips_.size()) hoverText(on ? tips_[static_cast<std::size_t>(index)] : QString());
-  });
+  ChartPicture p;
+  p.form = ChartPicture::Form::Columns;
+  p.names = names_;
+  for (const Group& g : months) p.months.push_back(monthIndex(g));
+  p.bars.push_back(flowSeries(expense, values_));
+  p.amountTitle = amountTitle();
+  p.low = low * 1.15;
+  p.high = high * 1.15;
+  return p;
 }
 
-void ChartWindow::drawIncomeExpense(const std::vector<Group>& months) {
+ChartPicture ChartWindow::incomeExpense(const std::vector<Group>& months) {
   shown_ = months;
-  std::vector<double> outs;
-  QList<QPointF> nets;
+  std::vector<double> outs, nets;
   double low = 0, high = 0;
-  for (const Group& g : months) names_.append(groupName(g));
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    const Group& g = months[i];
+  ChartPicture p;
+  p.form = ChartPicture::Form::Columns;
+  for (const Group& g : months) {
+    names_.append(groupName(g));
+    p.months.push_back(monthIndex(g));
     const double in = cents(g.income), out = cents(g.expense), n = cents(g.net());
     values_.push_back(in);
     outs.push_back(out);
-    nets.append(QPointF(static_cast<qreal>(i), n));
+    nets.push_back(n);
     low = std::min({low, in, out, n});
     high = std::max({high, in, out, n});
-    tips_.push_back(say(charttext::kMonthTip).arg(names_[static_cast<qsizetype>(i)], money(in), money(out), money(n)));
   }
-  const QFontMetrics metrics(chart_->font());
-  const int labelWidth = metrics.horizontalAdvance(locale().toString(high, 'f', 2)) + 6;
-  const bool labelsFit = static_cast<int>(months.size()) * 2 * labelWidth <= std::max(200, ChartView->width() - 140);
-  if (keepShape(names_, 6)) {
-    replaceValues(bars_->barSets().at(0), values_);
-    replaceValues(bars_->barSets().at(1), outs);
-    if (line_->points() != nets) line_->replace(nets);
-    setAmountRange(low * 1.15, high * 1.15);
-    if (bars_->isLabelsVisible() != labelsFit) bars_->setLabelsVisible(labelsFit);
-    return;
-  }
-  QBarSet* income = flowSet(false, values_);
-  QBarSet* expense = flowSet(true, outs);
-  auto* net = new QLineSeries;
-  net->setName(say(charttext::kNet));
-  net->setColor(kLineColour);
-  QAbstractAxis* time = timeAxis(months);
-  net->append(nets);
-  auto* bars = new QBarSeries;
-  bars_ = bars;
-  line_ = net;
-  bars->append(income);
-  bars->append(expense);
-  chart_->addSeries(bars);
-  chart_->addSeries(net);
-  QAbstractAxis* amounts = amountAxis(low * 1.15, high * 1.15, Qt::AlignLeft);
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(net)}) {
-    s->attachAxis(time);
-    s->attachAxis(amounts);
-  }
-  bars->setLabelsVisible(labelsFit);
-  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-  bars->setLabelsPrecision(15);
-  connect(bars, &QBarSeries::hovered, this, [this](bool on, int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < tips_.size()) hoverText(on ? tips_[static_cast<std::size_t>(index)] : QString());
-  });
-  connect(net, &QLineSeries::hovered, this, [this](const QPointF& point, bool on) {
-    const auto index = static_cast<std::size_t>(std::max(0.0, std::round(point.x())));
-    if (index < tips_.size()) hoverText(on ? tips_[index] : QString());
-  });
-  net->setPointsVisible(months.size() <= 60);
-  chart_->legend()->setAlignment(Qt::AlignBottom);
-  chart_->legend()->show();
+  tips_ = {Tips::Flows, false, 0};
+  p.names = names_;
+  p.bars.push_back(flowSeries(false, values_));
+  p.bars.push_back(flowSeries(true, std::move(outs)));
+  p.line = ChartPicture::Series{say(charttext::kNet), kLineColour, std::move(nets), {}};
+  p.legend = true;
+  p.amountTitle = amountTitle();
+  p.low = low * 1.15;
+  p.high = high * 1.15;
+  return p;
 }
 
-void ChartWindow::drawBalance(const std::vector<Group>& months) {
+ChartPicture ChartWindow::balance(const std::vector<Group>& months) {
   shown_ = months;
-  for (const Group& g : months) names_.append(groupName(g));
-  QList<QPointF> points;
-  double balance = 0, low = 0, high = 0;
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    balance += months[i].net();
-    values_.push_back(cents(balance));
-    points.append(QPointF(static_cast<qreal>(i), values_.back()));
+  ChartPicture p;
+  p.form = ChartPicture::Form::Line;
+  double running = 0, low = 0, high = 0;
+  for (const Group& g : months) {
+    names_.append(groupName(g));
+    p.months.push_back(monthIndex(g));
+    running += g.net();
+    values_.push_back(cents(running));
     low = std::min(low, values_.back());
     high = std::max(high, values_.back());
-    tips_.push_back(say(charttext::kBalanceTip).arg(names_[static_cast<qsizetype>(i)], money(values_.back()),
-                                                   money(cents(months[i].net()))));
   }
-  if (keepShape(names_, 7)) {
-    if (line_->points() != points) line_->replace(points);
-    setAmountRange(low * 1.1, high * 1.1);
-    return;
-  }
-  QAbstractAxis* time = timeAxis(months);
-  auto* line = new QLineSeries;
-  line_ = line;
-  line->setName(say(charttext::kBalance));
-  line->setColor(kLineColour);
-  line->append(points);
-  chart_->addSeries(line);
-  line->attachAxis(time);
-  line->attachAxis(amountAxis(low * 1.1, high * 1.1, Qt::AlignLeft));
-  line->setPointsVisible(months.size() <= 60);
-  connect(line, &QLineSeries::hovered, this, [this](const QPointF& point, bool on) {
-    const auto index = static_cast<std::size_t>(std::max(0.0, std::round(point.x())));
-    if (index < tips_.size()) hoverText(on ? tips_[index] : QString());
-  });
+  tips_ = {Tips::Balance, false, 0};
+  p.names = names_;
+  p.line = ChartPicture::Series{say(charttext::kBalance), kLineColour, values_, {}};
+  p.amountTitle = amountTitle();
+  p.low = low * 1.1;
+  p.high = high * 1.1;
+  return p;
 }
 
 // ---------------------------------------------------------------- what is drawn
 
-QString ChartWindow::axisTitle() const {
-  for (QAbstractAxis* axis : chart_->axes(Qt::Vertical | Qt::Horizontal))
-    if (qobject_cast<QValueAxis*>(axis) && !qobject_cast<QCategoryAxis*>(axis)) return axis->titleText();
-  return {};
+QString ChartWindow::axisTitle() const { return ChartView->picture().amountTitle; }
+
+QStringList ChartWindow::axisLabels() const {
+  const ChartPicture::Form form = ChartView->picture().form;
+  if (form == ChartPicture::Form::Columns || form == ChartPicture::Form::Line) {
+    const QStringList runs = ChartView->shown().runLabels;
+    if (!runs.isEmpty()) return runs;
+  }
+  return names_;
 }
 
-QStringList ChartWindow::axisLabels() const { return yearNames_.isEmpty() ? names_ : yearNames_; }
-
-QString ChartWindow::toolTipFor(std::size_t i) const { return i < tips_.size() ? tips_[i] : QString(); }
+// Made when the mouse asks: a refresh of the filter draws many more bars than anyone points at.
+QString ChartWindow::toolTipFor(std::size_t i) const {
+  if (i >= shown_.size() || i >= values_.size()) return {};
+  const Group& g = shown_[i];
+  const QString& name = names_[static_cast<qsizetype>(i)];
+  switch (tips_.form) {
+    case Tips::Share: {
+      const double share = tips_.whole != 0 ? values_[i] / tips_.whole * 100.0 : 0.0;
+      return say(charttext::kTip).arg(name, money(values_[i]),
+                                      locale().toString(static_cast<qulonglong>(countOf(g, tips_.expense))),
+                                      locale().toString(share, 'f', 1) + QStringLiteral(" %"));
+    }
+    case Tips::Flows:
+      return say(charttext::kMonthTip).arg(name, money(cents(g.income)), money(cents(g.expense)), money(cents(g.net())));
+    case Tips::Balance: return say(charttext::kBalanceTip).arg(name, money(values_[i]), money(cents(g.net())));
+  }
+  return {};
+}
 
 QString ChartWindow::statusLine() const { return StatusLabel->isVisibleTo(this) ? StatusLabel->text() : QString(); }
 
@@ -576,15 +283,8 @@ QString ChartWindow::sumLine() const { return SumLabel->isVisibleTo(this) ? SumL
 
 std::vector<ChartWindow::DrawnText> ChartWindow::drawnTexts() const {
   std::vector<DrawnText> out;
-  if (!chart_->scene()) return out;
-  for (QGraphicsItem* item : chart_->scene()->items()) {
-    auto* textItem = dynamic_cast<QGraphicsTextItem*>(item);
-    if (!textItem || !textItem->isVisible() || textItem->toPlainText().isEmpty()) continue;
-    // The text's own box, without the document's margin around it.
-    const qreal margin = textItem->document()->documentMargin();
-    const QRectF box = textItem->boundingRect().adjusted(margin, margin, -margin, -margin);
-    out.push_back({textItem->toPlainText(), textItem->mapRectToScene(box)});
-  }
+  for (const ChartText& t : ChartView->shown().texts)
+    if (!t.text.isEmpty()) out.push_back({t.text, t.rect, t.role});
   return out;
 }
 

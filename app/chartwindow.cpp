@@ -1,14 +1,10 @@
 #include "app/chartwindow.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -97,45 +93,6 @@ QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& f
 
 // ---------------------------------------------------------------- the window
 
-namespace {
-
-// Holds the word-wrapped sum line outside the window's layout. Its text changes with every
-// refresh; in the layout, each new text would have the layout measure every box of the
-// window again. Here a new text lays out the line alone, and the layout is asked only when
-// the line's height changes.
-class SumLineHolder : public QWidget {
- public:
-  SumLineHolder(QLabel* label, QWidget* parent) : QWidget(parent), label_(label) {
-    label_->setParent(this);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(0);
-  }
-  // After the label's text or visibility changed.
-  void follow() {
-    setVisible(!label_->isHidden());
-    fit();
-  }
-  QSize sizeHint() const override { return label_->sizeHint(); }
-  QSize minimumSizeHint() const override { return label_->minimumSizeHint(); }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    label_->setGeometry(rect());
-    fit();
-  }
-
- private:
-  void fit() {
-    if (isHidden()) return;
-    const int h = label_->heightForWidth(width());
-    if (h >= 0 && h != height()) setFixedHeight(h);
-  }
-  QLabel* label_;
-};
-
-}  // namespace
-
 ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(std::move(store)), dialogs_(&dialogs) {
   setObjectName(QStringLiteral("ChartWindow"));
@@ -177,22 +134,16 @@ ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget*
   StatusLabel->setWordWrap(true);
   layout->addWidget(StatusLabel);
 
-  chart_ = new QChart;
-  chart_->setLocalizeNumbers(true);
-  // The theme paints its white as a gradient, which costs a third of every repaint.
-  chart_->setBackgroundBrush(Qt::white);
-  ChartView = new QChartView(chart_, this);  // takes the chart
+  ChartView = new ChartCanvas(this);
   ChartView->setObjectName(QStringLiteral("ChartView"));
-  ChartView->setRenderHint(QPainter::Antialiasing);
+  ChartView->tipFor = [this](int i) { return toolTipFor(static_cast<std::size_t>(i)); };
   // Below this the names and amounts no longer fit: the placement keeps the window above it.
   ChartView->setMinimumSize(360, 260);
   layout->addWidget(ChartView, 1);
 
-  SumLabel = new QLabel(this);
+  SumLabel = new WrappedText(this);
   SumLabel->setObjectName(QStringLiteral("SumLabel"));
-  SumLabel->setWordWrap(true);
-  SumLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(new SumLineHolder(SumLabel, this));
+  layout->addWidget(SumLabel);
   NoteLabel = new QLabel(this);
   NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
   NoteLabel->setWordWrap(true);
@@ -314,9 +265,8 @@ void ChartWindow::updateSumLine() {
   NoteLabel->setText(QString::fromStdString(unconverted));
   NoteLabel->setVisible(!unconverted.empty());
   if (!totals_ || empty_) {
-    SumLabel->clear();
+    SumLabel->setText(QString());
     SumLabel->hide();
-    static_cast<SumLineHolder*>(SumLabel->parentWidget())->follow();
     return;
   }
   double income = 0, expense = 0, sum = 0;
@@ -329,7 +279,6 @@ void ChartWindow::updateSumLine() {
                         .arg(money(income), money(expense), money(income - expense), money(sum),
                              money(static_cast<double>(totals_->total))));
   SumLabel->show();
-  static_cast<SumLineHolder*>(SumLabel->parentWidget())->follow();
 }
 
 QString ChartWindow::titleLine() const {
@@ -346,25 +295,12 @@ QString ChartWindow::titleLine() const {
 // ---------------------------------------------------------------- export
 
 QImage ChartWindow::image(const QSize& wanted) const {
-  // The chart is laid out at the wanted size with the title line, drawn, and put back.
-  const QSize shown = ChartView->viewport()->size();
-  const QSize size = wanted.isValid() && !wanted.isEmpty() ? wanted : shown;
-  const QString title = chart_->title();
-  chart_->setTitle(titleLine());
-  const QSizeF before = chart_->size();
-  chart_->resize(size);
-  if (chart_->layout()) chart_->layout()->activate();
+  // Laid out afresh at the wanted size, with the title line on top.
+  const QSize size = wanted.isValid() && !wanted.isEmpty() ? wanted : ChartView->size();
   QImage out(size * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
   out.setDevicePixelRatio(devicePixelRatio());
-  out.fill(Qt::white);
-  {
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::Antialiasing);
-    chart_->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(chart_->pos(), QSizeF(size)));
-  }
-  chart_->setTitle(title);
-  chart_->resize(before);
-  if (chart_->layout()) chart_->layout()->activate();
+  QPainter painter(&out);
+  ChartView->paint(painter, ChartView->layout(QSizeF(size), titleLine(), &out));
   return out;
 }
 
@@ -375,25 +311,17 @@ bool ChartWindow::exportPng(const QString& fileName, const QSize& size) {
 
 bool ChartWindow::exportSvg(const QString& fileName) {
   // The drawing's resolution is the screen's, so its text has the size it has on screen.
-  const QSize size = ChartView->viewport()->size();
+  const QSize size = ChartView->size();
   QSvgGenerator svg;
   svg.setFileName(fileName);
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setResolution(logicalDpiY());
   svg.setTitle(titleLine());
-  const QString title = chart_->title();
-  chart_->setTitle(titleLine());
-  if (chart_->layout()) chart_->layout()->activate();
   QPainter painter;
-  bool written = false;
-  if (painter.begin(&svg)) {
-    chart_->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(chart_->pos(), QSizeF(size)));
-    written = painter.end();
-  }
-  chart_->setTitle(title);
-  if (chart_->layout()) chart_->layout()->activate();
-  return written;
+  if (!painter.begin(&svg)) return false;
+  ChartView->paint(painter, ChartView->layout(QSizeF(size), titleLine(), &svg));
+  return painter.end();
 }
 
 namespace {
@@ -512,12 +440,6 @@ void ChartWindow::showEvent(QShowEvent* event) {
 void ChartWindow::closeEvent(QCloseEvent* event) {
   saveSettings();
   QWidget::closeEvent(event);
-}
-
-void ChartWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  // Names are elided and month labels chosen for the width: draw again for the new one.
-  if (isVisible() && totals_ && !empty_) redraw();
 }
 
 }  // namespace quillet::app

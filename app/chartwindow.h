@@ -12,17 +12,8 @@
 #include <vector>
 
 #include "analysis/groups.h"
+#include "app/chartcanvas.h"
 
-class QAbstractAxis;
-class QAbstractBarSeries;
-class QBarCategoryAxis;
-class QBarSet;
-class QAbstractSeries;
-class QLineSeries;
-class QPieSeries;
-class QValueAxis;
-class QChart;
-class QChartView;
 class QComboBox;
 class QImage;
 class QLabel;
@@ -131,10 +122,11 @@ class ChartWindow : public QWidget {
   // Under the chart: income, expense, net, and the sum of the groups beside the panel's total.
   QString sumLine() const;
   bool chartIsEmpty() const { return empty_; }
-  // Texts drawn in the chart (axis labels, value labels, legend) with their scene rectangles.
+  // Texts drawn in the chart (axis labels, value labels, legend) with their rectangles.
   struct DrawnText {
     QString text;
     QRectF rect;
+    ChartText::Role role;
   };
   std::vector<DrawnText> drawnTexts() const;
 
@@ -144,63 +136,50 @@ class ChartWindow : public QWidget {
   QPushButton* ExportButton = nullptr;
   QPushButton* CopyButton = nullptr;
   QLabel* StatusLabel = nullptr;  // above the chart: why it is empty, what was exported
-  QChartView* ChartView = nullptr;
-  QLabel* SumLabel = nullptr;
+  ChartCanvas* ChartView = nullptr;
+  WrappedText* SumLabel = nullptr;
   // Under the sum line: the transactions the total could not convert; hidden while none.
   QLabel* NoteLabel = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void readSettings();
   void controlsChanged();
   void redraw();
   void clearChart(const QString& why);
-  void resetChart();
   void clearReading();
-  bool keepShape(const QStringList& categories, int variant);
-  void drawGroups(const std::vector<analysis::Group>& groups, bool expense);
+  // What each kind draws, from the groups; each also fills the reading (shown_, values_,
+  // names_) and says what its tooltips tell.
+  ChartPicture groupBars(const std::vector<analysis::Group>& groups, bool expense);
+  ChartPicture donut(const std::vector<analysis::Group>& groups, bool expense);
+  ChartPicture monthBars(const std::vector<analysis::Group>& months, bool expense);
+  ChartPicture incomeExpense(const std::vector<analysis::Group>& months);
+  ChartPicture balance(const std::vector<analysis::Group>& months);
   // The groups' values, names and tooltips for one bar each; low and high take their extremes.
   void readBars(const std::vector<analysis::Group>& groups, bool expense, double& low, double& high);
-  void drawHorizontalBars(const std::vector<analysis::Group>& groups, bool expense);
-  void drawDonut(const std::vector<analysis::Group>& groups, bool expense);
-  void drawMonths(const std::vector<analysis::Group>& months, bool expense);
-  void drawIncomeExpense(const std::vector<analysis::Group>& months);
-  void drawBalance(const std::vector<analysis::Group>& months);
-  QAbstractAxis* timeAxis(const std::vector<analysis::Group>& months);
-  // The income's or the expense's bars, in their colour, holding the values.
-  QBarSet* flowSet(bool expense, const std::vector<double>& values) const;
-  QAbstractAxis* amountAxis(double low, double high, Qt::Alignment side);
-  void setAmountRange(double low, double high);
-  void hoverText(const QString& text);
+  // The income's or the expense's bars, in their colour.
+  ChartPicture::Series flowSeries(bool expense, std::vector<double> values) const;
+  QString amountTitle() const;
   QString money(double value) const;
   void updateSumLine();
 
   std::function<TDM*()> store_;
   Dialogs* dialogs_;
-  QChart* chart_ = nullptr;
   analysis::GroupFacts facts_;
   std::optional<analysis::GroupTotals> totals_;  // the last reading, redrawn on a change of kind
   analysis::Grouping totalsGrouping_ = analysis::Grouping::Month;
   std::vector<analysis::Group> shown_;
   std::vector<double> values_;
-  QStringList names_;     // whole names, in shown order
-  QStringList yearNames_; // labels by year when months are many
-  // The series and axes drawn last and what they were built for: a drawing of the same shape
-  // (kind, style, months or number of groups, size, texts) takes its new values, and groups
-  // by amount their new names, in place, as rebuilding the chart and laying it out again
-  // costs more than reading the groups.
-  QString shape_;
-  QAbstractBarSeries* bars_ = nullptr;
-  QLineSeries* line_ = nullptr;
-  QPieSeries* pie_ = nullptr;
-  QValueAxis* amounts_ = nullptr;
-  bool amountsAlongside_ = false;  // the amounts run along the bottom, under horizontal bars
-  QBarCategoryAxis* nameAxis_ = nullptr;  // the bars' names
-  std::vector<QString> tips_;
+  QStringList names_;  // whole names, in shown order
+  // What the tooltips say: a group's share of the whole, a month's flows, or the balance.
+  struct Tips {
+    enum Form { Share, Flows, Balance } form = Share;
+    bool expense = false;
+    double whole = 0;
+  } tips_;
   QString currencyName_;
   bool currencyMissing_ = false;
   bool empty_ = true;

@@ -1,7 +1,6 @@
 #pragma once
 // The chart window's tests: a started program with the window opened from the View menu.
 #include <QApplication>
-#include <QChartView>
 #include <vector>
 
 #include "app/chartwindow.h"

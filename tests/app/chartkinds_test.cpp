@@ -3,22 +3,11 @@
 // nor overlapping.
 #include <gtest/gtest.h>
 
-#include <QAbstractBarSeries>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
 #include <QComboBox>
-#include <QHorizontalBarSeries>
 #include <QLabel>
-#include <QLineSeries>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLocale>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QValueAxis>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -191,26 +180,17 @@ TEST_F(ChartKindsTest, EmptyStatesSayWhatToDoAndDrawNoAxes) {
 }
 
 // The values the chart draws: the first series' (bars from the top, slices, line points), and
-// the top of the amount axis.
+// the top of the amount axis as laid out at the window's size.
 struct Drawn {
   std::vector<double> values;
   double axisMax = 0;
 };
 Drawn DrawnValues(const ChartWindow& w) {
   Drawn out;
-  const auto series = w.ChartView->chart()->series();
-  if (series.isEmpty()) return out;
-  if (auto* bars = qobject_cast<QAbstractBarSeries*>(series.front())) {
-    const QBarSet* set = bars->barSets().front();
-    for (int i = 0; i < set->count(); ++i) out.values.push_back(set->at(i));
-    if (qobject_cast<QHorizontalBarSeries*>(bars)) std::reverse(out.values.begin(), out.values.end());
-  } else if (auto* pie = qobject_cast<QPieSeries*>(series.front())) {
-    for (const QPieSlice* slice : pie->slices()) out.values.push_back(slice->value());
-  } else if (auto* line = qobject_cast<QLineSeries*>(series.front())) {
-    for (const QPointF& p : line->points()) out.values.push_back(p.y());
-  }
-  for (QAbstractAxis* axis : w.ChartView->chart()->axes())
-    if (auto* amounts = qobject_cast<QValueAxis*>(axis)) out.axisMax = amounts->max();
+  const ChartPicture& picture = w.ChartView->picture();
+  if (!picture.bars.empty()) out.values = picture.bars.front().values;
+  else if (picture.line) out.values = picture.line->values;
+  out.axisMax = w.ChartView->shown().axisMax;
   return out;
 }
 
@@ -320,17 +300,10 @@ TEST_F(ChartKindsTest, GroupsThatChangePlacesAreDrawnUnderTheirNewNames) {
       EXPECT_EQ(w.axisLabels(), names);
       EXPECT_EQ(DrawnValues(w).values, values);
       EXPECT_TRUE(w.toolTipFor(0).startsWith(names.front()));
-      // The names drawn: along the bars' axis from the top, or in the donut's legend.
+      // The names drawn: beside the bars from the top, or in the donut's legend.
       QStringList drawn;
-      const auto series = w.ChartView->chart()->series();
-      ASSERT_FALSE(series.isEmpty());
-      if (style == ChartStyle::Bars) {
-        for (QAbstractAxis* axis : w.ChartView->chart()->axes(Qt::Vertical))
-          if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) drawn = categories->categories();
-        std::reverse(drawn.begin(), drawn.end());
-      } else {
-        for (QLegendMarker* marker : w.ChartView->chart()->legend()->markers(series.front())) drawn.append(marker->label());
-      }
+      for (const auto& t : Texts(w))
+        if (t.role == (style == ChartStyle::Bars ? ChartText::Role::Name : ChartText::Role::Legend)) drawn.append(t.text);
       EXPECT_EQ(drawn, names);
     }
   }
@@ -403,7 +376,7 @@ TEST_F(ChartKindsTest, NoTextIsCutOrOverlapsInAnyKind) {
   // As the window opens, and narrowed as beside a main window on a small screen.
   for (const QSize size : {w.size(), QSize(560, 600)}) {
   w.resize(size);
-  const QRectF view(QPointF(0, 0), QSizeF(w.ChartView->viewport()->size()));
+  const QRectF view(QPointF(0, 0), QSizeF(w.ChartView->size()));
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(size.width()) + " wide, kind and style " +
                  std::to_string(static_cast<int>(c.kind) * 10 + static_cast<int>(c.style)));

@@ -5,8 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBarSet>
-#include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -245,7 +243,7 @@ TEST_F(ChartWindowTest, ExportsPngAndSvgWithTheirTitleLine) {
   const QString title = w.titleLine();
   EXPECT_TRUE(title.startsWith("Spending by month, USD; filter: ")) << title.toStdString();
   EXPECT_TRUE(title.endsWith("Wallet")) << title.toStdString();
-  const QSize shown = w.ChartView->viewport()->size() * w.devicePixelRatio();
+  const QSize shown = w.ChartView->size() * w.devicePixelRatio();
   const struct {
     int type;
     int size;  // index in the size box
@@ -281,7 +279,7 @@ TEST_F(ChartWindowTest, ExportsPngAndSvgWithTheirTitleLine) {
   // Copy puts the same picture on the clipboard.
   QApplication::clipboard()->clear();
   w.CopyButton->click();
-  EXPECT_EQ(QApplication::clipboard()->image().size(), w.ChartView->viewport()->size() * w.devicePixelRatio());
+  EXPECT_EQ(QApplication::clipboard()->image().size(), w.ChartView->size() * w.devicePixelRatio());
   // A folder that cannot be written: an error box, nothing else.
   const std::string bad = home_->file("missing/chart.png");
   dialogs_.fileDialog = [bad](QFileDialog& d) {
