@@ -118,17 +118,23 @@ std::optional<Grouping> GroupingFromName(std::string_view name) {
   return std::nullopt;
 }
 
-// The facts of a transaction: its group's key (none when it has none) and its flow.
-// Keys are numbered in the order met, so that a reading finds a row's group by its number.
+// The facts of a transaction: its group's key (none when it has none), its flow and its
+// amount converted into the chosen currency. Keys are numbered in the order met, so that a
+// reading finds a row's group by its number.
 struct GroupFacts::Rows {
   static constexpr std::int32_t kNoKey = -1;
   struct Fact {
     std::int64_t rowId;
-    std::int32_t key;  // into keys, or kNoKey
-    bool readable;     // false: reading the row raised, so it is read afresh when shown
+    double value;           // converted, as the total adds it
+    std::int32_t key;       // into keys, or kNoKey
+    std::int32_t currency;  // as CURRENCY_ID's field reads it
+    bool noRate;            // it converted to 0 for want of a rate
+    bool readable;          // false: reading the row raised, so it is read afresh when shown
     Flow flow;
   };
-  TKADaoDatabase::DataStamp transactions, accounts;
+  TKADaoDatabase::DataStamp transactions, accounts, currencies;
+  std::int32_t chosen = 0;
+  std::optional<float> rate;
   Grouping grouping = Grouping::Month;
   std::vector<Fact> facts;  // in row identifier order
   std::vector<std::int64_t> keys;
@@ -151,9 +157,16 @@ struct GroupReading {
         accounts(*store.Account) {}
 
   // The amount of the row (AMOUNT, CURRENCY_ID, CURRENCY_RATE, FOWNCURRENCY at 0 to 3)
-  // converted, added to the total in its single-precision steps. Each column is read once,
-  // by the typed reads: a read costs more than the rest of the row's work.
+  // converted, added to the total in its single-precision steps.
   double convert(const ViewRow& row) {
+    const double value = converted(conversion, row);
+    total = static_cast<float>(value + static_cast<double>(total));
+    return value;
+  }
+
+  // The row's amount converted by `by`. Each column is read once, by the typed reads: a
+  // read costs more than the rest of the row's work.
+  double converted(CurrencyTotal& by, const ViewRow& row) {
     const bool own = row.asBoolean(3);
     const double a = row.asFloat(0);
     const std::int32_t c = row.asInteger(1);  // as CURRENCY_ID's field reads it
@@ -172,9 +185,7 @@ struct GroupReading {
       if (k) rates.emplace_back(*k, f);
       return f;
     };
-    const double value = conversion.converted(a, c, own, r, rateOf);
-    total = static_cast<float>(value + static_cast<double>(total));
-    return value;
+    return by.converted(a, c, own, r, rateOf);
   }
 
   // The identifier stored in the row's i-th field, as the lookups match it.
@@ -262,30 +273,39 @@ struct GroupReading {
     });
   }
 
-  // The facts of every stored row, read again unless the tables are as they were read.
+  // The facts of every stored row, read again unless the tables, the grouping or the chosen
+  // currency changed since they were read.
   void bringUpToDate(GroupFacts::Rows& kept) {
     const TKADaoDatabase& db = *dm.Database;
     const auto transactions = db.Stamp(dm.Transaction->TableName());
     const auto accountRows = db.Stamp(dm.Account->TableName());
+    const auto currencyRows = db.Stamp(dm.Currency->TableName());
     if (!kept.facts.empty() && kept.grouping == grouping && kept.transactions == transactions &&
-        kept.accounts == accountRows)
+        kept.accounts == accountRows && kept.currencies == currencyRows && kept.chosen == currency && kept.rate == rate)
       return;
     kept.facts.clear();
     kept.keys.clear();
     kept.grouping = grouping;
     std::unordered_map<std::int64_t, std::int32_t> numbers;
+    // Each row converted on its own: what it adds to a total or to its group does not depend
+    // on the rows before it.
+    CurrencyTotal converter(currency, rate.value_or(1.0f));
     dm.Transaction->WalkRows(
-        {info.column, "FADD", "ACC_TO_ID", "ACC_FROM_ID"},
+        {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY", info.column, "FADD", "ACC_TO_ID", "ACC_FROM_ID"},
         [&](const ViewRow& row) {
-          GroupFacts::Rows::Fact fact{row.rowId(), GroupFacts::Rows::kNoKey, true, Flow::Transfer};
+          GroupFacts::Rows::Fact fact{row.rowId(), 0.0, GroupFacts::Rows::kNoKey, 0, false, true, Flow::Transfer};
           try {
-            if (const std::optional<std::int64_t> k = keyOfValue(row.value(0))) {
+            const std::size_t before = converter.unconverted().count;
+            fact.value = converted(converter, row);
+            fact.noRate = converter.unconverted().count != before;
+            fact.currency = row.asInteger(1);
+            if (const std::optional<std::int64_t> k = keyOfValue(row.value(4))) {
               const auto [at, added] = numbers.try_emplace(*k, static_cast<std::int32_t>(kept.keys.size()));
               if (added) kept.keys.push_back(*k);
               fact.key = at->second;
             }
-            fact.flow = TransactionFlowReading([&] { return row.value(2); }, [&] { return row.value(3); },
-                                               [&] { return row.asBoolean(1); }, accounts);
+            fact.flow = TransactionFlowReading([&] { return row.value(6); }, [&] { return row.value(7); },
+                                               [&] { return row.asBoolean(5); }, accounts);
           } catch (const ConvertError&) {
             fact.readable = false;  // raises again when a reading shows it
           }
@@ -295,9 +315,12 @@ struct GroupReading {
     // The stamps of before the reading: a change made while it ran shows as a new stamp.
     kept.transactions = transactions;
     kept.accounts = accountRows;
+    kept.currencies = currencyRows;
+    kept.chosen = currency;
+    kept.rate = rate;
   }
 
-  // The shown rows with the facts kept: only the total's columns come from the engine.
+  // The shown rows with the facts kept: only their identifiers come from the engine.
   // False, with nothing counted, when a row has no readable facts (read it all then).
   bool readWithFacts(GroupFacts& cache) {
     if (!cache.rows_) cache.rows_ = std::make_unique<GroupFacts::Rows>();
@@ -314,8 +337,9 @@ struct GroupReading {
     const std::size_t noKey = kept.keys.size();
     std::size_t next = 0;  // the walk meets the rows in the facts' order
     bool complete = true;
+    Unconverted unconverted;
     dm.Transaction->WalkRows(
-        {"AMOUNT", "CURRENCY_ID", "CURRENCY_RATE", "FOWNCURRENCY"},
+        std::vector<const TField*>{},
         [&](const ViewRow& row) {
           if (!complete) return;
           const std::int64_t id = row.rowId();
@@ -329,7 +353,9 @@ struct GroupReading {
             return;
           }
           const GroupFacts::Rows::Fact& fact = facts[next++];
-          const double value = convert(row);
+          const double value = fact.value;
+          total = static_cast<float>(value + static_cast<double>(total));
+          if (fact.noRate) unconverted.note(fact.currency);
           Sum& sum = sums[fact.key == GroupFacts::Rows::kNoKey ? noKey : static_cast<std::size_t>(fact.key)];
           sum.amount += value;
           ++sum.count;
@@ -341,6 +367,7 @@ struct GroupReading {
         },
         {.rowIds = true});
     if (complete) {
+      keptUnconverted = std::move(unconverted);
       for (std::size_t k = 0; k < sums.size(); ++k) {
         const Sum& sum = sums[k];
         if (sum.count == 0) continue;
@@ -360,7 +387,7 @@ struct GroupReading {
 
   GroupTotals finish() {
     result.total = rate ? total : 0.0f;
-    if (rate) result.unconverted = conversion.unconverted();
+    if (rate) result.unconverted = keptUnconverted ? std::move(*keptUnconverted) : conversion.unconverted();
     else if (result.transactions > 0) result.unconverted = {result.transactions, {currency}};
     if (HasNaturalOrder(grouping)) {
       std::sort(result.groups.begin(), result.groups.end(), [](const Group& a, const Group& b) {
@@ -385,6 +412,7 @@ struct GroupReading {
   CurrencyTotal conversion;
   float total = 0.0f;
   std::vector<std::pair<std::int64_t, double>> rates;   // looked-up rate per currency key met
+  std::optional<Unconverted> keptUnconverted;  // from the facts, when a reading took them
   std::unordered_map<std::int64_t, std::size_t> index;  // group key -> position in groups
   std::optional<std::size_t> none;                      // the one group of rows without a name
   OwnAccounts accounts;

@@ -272,6 +272,8 @@ void expectSameReading(const GroupTotals& kept, const GroupTotals& fresh) {
     EXPECT_EQ(k.incomeCount, f.incomeCount);
     EXPECT_EQ(k.expenseCount, f.expenseCount);
   }
+  EXPECT_EQ(kept.unconverted.count, fresh.unconverted.count);
+  EXPECT_EQ(kept.unconverted.currencies, fresh.unconverted.currencies);
 }
 
 // Facts kept between readings follow every change of the rows they were read from: each
@@ -282,18 +284,23 @@ TEST(GroupFacts, FollowEveryWriteToTheirTables) {
   TDM& dm = store.dm();
   ApplyFilter(*dm.Transaction, "");
   GroupFacts facts;
-  auto expectFresh = [&](Grouping g) { expectSameReading(TotalsByGroup(dm, 1, g, &facts), TotalsByGroup(dm, 1, g)); };
+  auto expectFresh = [&](Grouping g, std::int32_t currency = 1) {
+    expectSameReading(TotalsByGroup(dm, currency, g, &facts), TotalsByGroup(dm, currency, g));
+  };
   expectFresh(Grouping::Category1);
   const struct {
     const char* what;
     const char* sql;
   } changes[] = {
       {"a category changed", "UPDATE [Transaction] SET CATEGORY1_ID = 6 WHERE ID = 1;"},
+      {"a currency's rate changed", "UPDATE Currency SET RATE = 4.0 WHERE ID = 2;"},
+      {"a currency without a rate: its transactions convert to nothing", "UPDATE Currency SET RATE = 0 WHERE ID = 2;"},
       {"marked income", "UPDATE [Transaction] SET FADD = 1 WHERE ID = 3;"},
       {"a row added",
        "INSERT INTO [Transaction] (ID, ACC_TO_ID, AMOUNT, CURRENCY_ID, FOWNCURRENCY, CATEGORY1_ID, DATE, FADD)"
        " VALUES (5, 10, 7, 1, 0, 5, 37470, 1);"},
       {"a row removed", "DELETE FROM [Transaction] WHERE ID = 2;"},
+      {"an amount changed", "UPDATE [Transaction] SET AMOUNT = 12.5 WHERE ID = 3;"},
       {"from one account of the user to another: a transfer", "UPDATE [Transaction] SET ACC_FROM_ID = 11 WHERE ID = 1;"},
       {"that account removed: no transfer", "DELETE FROM Account WHERE ID = 11;"},
       {"emptied at once and filled again under the same row numbers",
@@ -303,10 +310,17 @@ TEST(GroupFacts, FollowEveryWriteToTheirTables) {
   };
   for (const auto& change : changes) {
     SCOPED_TRACE(change.what);
+    // The facts as of before the change, for the reading that follows it: only the change
+    // can tell them out of date.
+    TotalsByGroup(dm, 1, Grouping::Category1, &facts);
     dm.Database->exec(change.sql);
+    // Rates and the user's accounts are looked up in the views' rows, as a grid's edit leaves them.
+    dm.Currency->Refresh();
+    dm.Account->Refresh();
     for (Grouping g : {Grouping::Category1, Grouping::Month, Grouping::AccountFrom, Grouping::Currency}) {
       SCOPED_TRACE(GroupingName(g));
       expectFresh(g);
+      expectFresh(g, 2);  // another total currency converts every amount anew
     }
   }
 }
