@@ -31,10 +31,10 @@ QString amountText(const QLocale& locale, double v) {
 
 class Builder {
  public:
-  Builder(const ChartPicture& picture, const QFontMetricsF& metrics, const QLocale& locale, const QSizeF& size,
-          ChartCanvas::Measures* measures)
-      : p(picture), fm(metrics), locale(locale), W(size.width()), H(size.height()), lineH(metrics.height()),
-        measures(measures) {}
+  Builder(const ChartPicture& picture, const QFontMetricsF& metrics, const QLocale& numbers, const QSizeF& size,
+          ChartCanvas::Measures* kept)
+      : p(picture), fm(metrics), locale(numbers), W(size.width()), H(size.height()), lineH(metrics.height()),
+        measures(kept) {}
 
   ChartLayout build(const QString& title) {
     out.size = QSizeF(W, H);
@@ -298,8 +298,8 @@ class Builder {
     for (qsizetype i = 0; i < n; ++i) whole += std::max(0.0, s.values[static_cast<std::size_t>(i)]);
     if (n == 0 || whole <= 0) return;
     out.smooth = true;
-    // The legend on the right, names elided to a quarter of the width.
-    const double room = std::max(120.0, W / 4);
+    // The legend on the right, names elided to a third of the width.
+    const double room = std::max(120.0, W / 3);
     const double rowH = lineH + 4;
     QStringList names;
     double legendW = 0;
@@ -496,6 +496,13 @@ int ChartCanvas::indexAt(const QPointF& point) const {
       return std::clamp(static_cast<int>((point.x() - l.plot.left()) / l.slot), 0,
                         static_cast<int>(picture_.names.size()) - 1);
     case ChartPicture::Form::Donut: {
+      // A legend entry tells its slice's whole name as the slice does.
+      int entry = 0;
+      for (const ChartText& t : l.texts) {
+        if (t.role != ChartText::Role::Legend) continue;
+        if (t.rect.contains(point)) return entry;
+        ++entry;
+      }
       const QPointF d = point - l.pie.center();
       const double r = std::hypot(d.x(), d.y()), outer = l.pie.width() / 2;
       if (r > outer || r < outer * l.hole) return -1;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -308,6 +311,84 @@ TEST_F(ChartKindsTest, GroupsThatChangePlacesAreDrawnUnderTheirNewNames) {
     }
   }
   EXPECT_EQ(ErrorCount(), 0u);
+}
+
+// The mouse over a bar, a month, a slice or a legend entry gets that one's tooltip; over
+// nothing, none.
+TEST_F(ChartKindsTest, EveryBarMonthSliceAndLegendEntryAnswersWithItsTooltip) {
+  MakeStore(kShiftingRows);
+  Start();
+  ChartWindow& w = OpenIn(English());
+  w.setGrouping(analysis::Grouping::Category1);
+  const struct {
+    ChartKind kind;
+    ChartStyle style;
+  } cases[] = {{ChartKind::Spending, ChartStyle::Bars},
+               {ChartKind::Income, ChartStyle::Donut},
+               {ChartKind::IncomeExpense, ChartStyle::Bars},
+               {ChartKind::Balance, ChartStyle::Bars}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + static_cast<int>(c.style));
+    w.setKind(c.kind);
+    w.setStyle(c.style);
+    ASSERT_FALSE(w.chartIsEmpty());
+    const ChartCanvas& canvas = *w.ChartView;
+    const ChartLayout layout = canvas.shown();
+    const int names = static_cast<int>(canvas.picture().names.size());
+    ASSERT_GE(names, 2);
+    // A point inside each: the middle of a bar, of a month's slot, of a slice's ring.
+    std::vector<std::pair<QPointF, int>> points;
+    for (const ChartLayout::Box& b : layout.boxes)
+      if (b.rect.height() > 2 && b.rect.width() > 2) points.emplace_back(b.rect.center(), b.index);
+    if (c.kind == ChartKind::Balance)
+      for (int i = 0; i < names; ++i)
+        points.emplace_back(QPointF(layout.plot.left() + (i + 0.5) * layout.slot, layout.plot.center().y()), i);
+    for (const ChartLayout::Slice& s : layout.slices) {
+      const double a = (s.startDegrees + s.spanDegrees / 2) * 3.14159265358979 / 180;
+      const double r = layout.pie.width() / 2 * (1 + layout.hole) / 2;
+      points.emplace_back(layout.pie.center() + QPointF(std::cos(a) * r, -std::sin(a) * r), s.index);
+    }
+    int entry = 0;
+    for (const ChartText& t : layout.texts)
+      if (t.role == ChartText::Role::Legend && c.style == ChartStyle::Donut) points.emplace_back(t.rect.center(), entry++);
+    ASSERT_GE(points.size(), 2u);
+    for (const auto& [point, index] : points) {
+      EXPECT_EQ(canvas.indexAt(point), index) << point.x() << "," << point.y();
+      EXPECT_TRUE(w.toolTipFor(static_cast<std::size_t>(index)).startsWith(canvas.picture().names[index]));
+    }
+    EXPECT_EQ(canvas.indexAt(QPointF(1, 1)), -1);
+    // As the mouse asks: the tooltip shown is the one of the point's name.
+    const auto& [point, index] = points.front();
+    QHelpEvent help(QEvent::ToolTip, point.toPoint(), w.ChartView->mapToGlobal(point.toPoint()));
+    QApplication::sendEvent(w.ChartView, &help);
+    EXPECT_EQ(QToolTip::text(), w.toolTipFor(static_cast<std::size_t>(index)));
+    QToolTip::hideText();
+  }
+}
+
+// The amount axis: nice steps (1, 2, 2.5 or 5 times a power of ten), from zero or below the
+// lowest to the highest, in no more ticks than asked.
+TEST(ChartTicks, NiceStepsCoverTheRangeInTheTicksGiven) {
+  const struct {
+    double low, high;
+    int most;
+    ChartTicks expected;
+  } cases[] = {
+      {0, 211.25, 6, {0, 250, 50}},
+      {-138, 575, 8, {-200, 600, 200}},
+      {0, 15e6, 5, {0, 15e6, 5e6}},
+      {5, 7, 3, {0, 10, 5}},  // the axis starts at zero
+      {0, 0, 5, {0, 1, 0.25}},
+      {std::nan(""), 1, 5, {0, 1, 0.25}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.low) + " .. " + std::to_string(c.high));
+    const ChartTicks t = NiceTicks(c.low, c.high, c.most);
+    EXPECT_DOUBLE_EQ(t.first, c.expected.first);
+    EXPECT_DOUBLE_EQ(t.last, c.expected.last);
+    EXPECT_DOUBLE_EQ(t.step, c.expected.step);
+    EXPECT_LE(t.count(), c.most);
+  }
 }
 
 TEST(ChartPlacement, BesideThenBelowThenClearOfTheFilterPanel) {
