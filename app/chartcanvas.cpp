@@ -213,7 +213,9 @@ class Builder {
       }
     }
     if (p.line) {
-      out.smooth = true;
+      // Smoothed segments cost the raster engine tens of microseconds each: a line of many
+      // months, a few pixels apart, is drawn as it is.
+      out.smooth = static_cast<double>(n) <= plot.width() / 4;
       out.lineColour = p.line->colour;
       out.linePoints = n <= 60;
       for (qsizetype i = 0; i < n && i < static_cast<qsizetype>(p.line->values.size()); ++i)
@@ -379,7 +381,6 @@ ChartTicks NiceTicks(double low, double high, int most) {
 
 ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // the paint covers every pixel
-  setMouseTracking(false);
 }
 
 void ChartCanvas::setPicture(ChartPicture picture) {
