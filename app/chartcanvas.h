@@ -12,7 +12,6 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QStringList>
-#include <QTextLayout>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -131,30 +130,6 @@ class ChartCanvas : public QWidget {
  private:
   ChartPicture picture_;
   mutable Measures measures_;
-};
-
-// Plain text word-wrapped to the width, laid out once for each text and width and painted
-// from that layout; the height follows the lines. (A word-wrapping label shapes a new text
-// three times: for its size, its height for the width and its paint.)
-class WrappedText : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit WrappedText(QWidget* parent = nullptr);
-  void setText(const QString& text);
-  QString text() const { return text_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
- private:
-  void layOut();
-  QString text_;
-  QTextLayout layout_;
 };
 
 // The nice amount axis over low..high with at most `most` ticks: first, last, step.

@@ -93,6 +93,45 @@ QRect ChartPlacement(const QRect& screen, const QRect& mainFrame, const QRect& f
 
 // ---------------------------------------------------------------- the window
 
+namespace {
+
+// Holds the word-wrapped sum line outside the window's layout. Its text changes with every
+// refresh; in the layout, each new text would have the layout measure every box of the
+// window again. Here a new text lays out the line alone, and the layout is asked only when
+// the line's height changes.
+class SumLineHolder : public QWidget {
+ public:
+  SumLineHolder(QLabel* label, QWidget* parent) : QWidget(parent), label_(label) {
+    label_->setParent(this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(0);
+  }
+  // After the label's text or visibility changed.
+  void follow() {
+    setVisible(!label_->isHidden());
+    fit();
+  }
+  QSize sizeHint() const override { return label_->sizeHint(); }
+  QSize minimumSizeHint() const override { return label_->minimumSizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    label_->setGeometry(rect());
+    fit();
+  }
+
+ private:
+  void fit() {
+    if (isHidden()) return;
+    const int h = label_->heightForWidth(width());
+    if (h >= 0 && h != height()) setFixedHeight(h);
+  }
+  QLabel* label_;
+};
+
+}  // namespace
+
 ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(std::move(store)), dialogs_(&dialogs) {
   setObjectName(QStringLiteral("ChartWindow"));
@@ -141,9 +180,11 @@ ChartWindow::ChartWindow(std::function<TDM*()> store, Dialogs& dialogs, QWidget*
   ChartView->setMinimumSize(360, 260);
   layout->addWidget(ChartView, 1);
 
-  SumLabel = new WrappedText(this);
+  SumLabel = new QLabel(this);
   SumLabel->setObjectName(QStringLiteral("SumLabel"));
-  layout->addWidget(SumLabel);
+  SumLabel->setWordWrap(true);
+  SumLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(new SumLineHolder(SumLabel, this));
   NoteLabel = new QLabel(this);
   NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
   NoteLabel->setWordWrap(true);
@@ -265,8 +306,9 @@ void ChartWindow::updateSumLine() {
   NoteLabel->setText(QString::fromStdString(unconverted));
   NoteLabel->setVisible(!unconverted.empty());
   if (!totals_ || empty_) {
-    SumLabel->setText(QString());
+    SumLabel->clear();
     SumLabel->hide();
+    static_cast<SumLineHolder*>(SumLabel->parentWidget())->follow();
     return;
   }
   double income = 0, expense = 0, sum = 0;
@@ -279,6 +321,7 @@ void ChartWindow::updateSumLine() {
                         .arg(money(income), money(expense), money(income - expense), money(sum),
                              money(static_cast<double>(totals_->total))));
   SumLabel->show();
+  static_cast<SumLineHolder*>(SumLabel->parentWidget())->follow();
 }
 
 QString ChartWindow::titleLine() const {

@@ -137,7 +137,7 @@ class ChartWindow : public QWidget {
   QPushButton* CopyButton = nullptr;
   QLabel* StatusLabel = nullptr;  // above the chart: why it is empty, what was exported
   ChartCanvas* ChartView = nullptr;
-  WrappedText* SumLabel = nullptr;
+  QLabel* SumLabel = nullptr;
   // Under the sum line: the transactions the total could not convert; hidden while none.
   QLabel* NoteLabel = nullptr;
 
