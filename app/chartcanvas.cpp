@@ -117,7 +117,6 @@ class Builder {
     const QRectF& plot = out.plot;
     if (plot.width() < 10 || plot.height() < 10) return;
     const ChartTicks ticks = NiceTicks(p.low, p.high, static_cast<int>(plot.width() / tickW) + 1);
-    out.axisMin = ticks.first;
     out.axisMax = ticks.last;
     auto x = [&](double v) { return plot.left() + (v - ticks.first) / (ticks.last - ticks.first) * plot.width(); };
     for (int k = 0; k < ticks.count(); ++k) {
@@ -166,7 +165,6 @@ class Builder {
     const double plotH = H - bottomRoom - plotTop;
     if (plotH < 10) return;
     const ChartTicks ticks = NiceTicks(p.low, p.high, std::clamp(static_cast<int>(plotH / (lineH * 1.8)) + 1, 2, 11));
-    out.axisMin = ticks.first;
     out.axisMax = ticks.last;
     QStringList tickTexts;
     double tickW = 0;

@@ -2,7 +2,7 @@
 // The chart window's drawing surface. The window describes what to draw (ChartPicture); the
 // canvas lays it out for the size it is drawn at and paints it with QPainter, on the screen,
 // into an image or into an SVG drawing alike. A new picture costs one layout and one paint:
-// no scene of items is kept, so a refresh of the filter redraws in well under a millisecond.
+// no scene of items is kept and laid out again.
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -89,7 +89,7 @@ struct ChartLayout {
   QSizeF size;
   QRectF plot;
   double slot = 0;  // Columns and Line: the width of one month
-  double axisMax = 0, axisMin = 0;
+  double axisMax = 0;  // the amount axis' last tick
   bool smooth = false;  // slices and lines are drawn antialiased, upright bars are not
 };
 

@@ -108,12 +108,13 @@ void ChartWindow::redraw() {
       return;
     }
     if (grouping() == analysis::Grouping::Month && style() == ChartStyle::Bars) {
-      picture = monthBars(months, expense);
+      picture = flowBars(months, expense, ChartPicture::Form::Columns);
     } else {
       std::stable_sort(groups.begin(), groups.end(),
                        [expense](const Group& a, const Group& b) { return valueOf(a, expense) > valueOf(b, expense); });
       picture = style() == ChartStyle::Donut ? donut(analysis::LargestGroups(groups, kChartLargestSlices), expense)
-                                             : groupBars(analysis::LargestGroups(groups, kChartLargestGroups), expense);
+                                             : flowBars(analysis::LargestGroups(groups, kChartLargestGroups), expense,
+                                                        ChartPicture::Form::Bars);
     }
   }
   ChartView->setPicture(std::move(picture));
@@ -128,7 +129,17 @@ ChartPicture::Series ChartWindow::flowSeries(bool expense, std::vector<double> v
           std::move(values), {}};
 }
 
-QString ChartWindow::amountTitle() const { return say(charttext::kAmount).arg(currencyName_); }
+ChartPicture ChartWindow::framed(ChartPicture::Form form, double low, double high, double room) const {
+  ChartPicture p;
+  p.form = form;
+  p.names = names_;
+  if (form == ChartPicture::Form::Columns || form == ChartPicture::Form::Line)
+    for (const Group& g : shown_) p.months.push_back(monthIndex(g));
+  if (form != ChartPicture::Form::Donut) p.amountTitle = say(charttext::kAmount).arg(currencyName_);
+  p.low = low * room;
+  p.high = high * room;
+  return p;
+}
 
 void ChartWindow::readBars(const std::vector<Group>& groups, bool expense, double& low, double& high) {
   shown_ = groups;
@@ -144,17 +155,12 @@ void ChartWindow::readBars(const std::vector<Group>& groups, bool expense, doubl
   tips_ = {Tips::Share, expense, whole};
 }
 
-ChartPicture ChartWindow::groupBars(const std::vector<Group>& groups, bool expense) {
+ChartPicture ChartWindow::flowBars(const std::vector<Group>& groups, bool expense, ChartPicture::Form form) {
   double low = 0, high = 0;
   readBars(groups, expense, low, high);
-  ChartPicture p;
-  p.form = ChartPicture::Form::Bars;
-  p.names = names_;
+  // Room beyond the largest bar for its value: more across, where the value lies beside it.
+  ChartPicture p = framed(form, low, high, form == ChartPicture::Form::Bars ? 1.25 : 1.15);
   p.bars.push_back(flowSeries(expense, values_));
-  p.amountTitle = amountTitle();
-  // Room at the end of the largest bar for its value.
-  p.low = low < 0 ? low * 1.25 : 0;
-  p.high = high * 1.25;
   return p;
 }
 
@@ -163,35 +169,19 @@ ChartPicture ChartWindow::donut(const std::vector<Group>& groups, bool expense) 
   for (const Group& g : groups)
     if (valueOf(g, expense) > 0) whole += valueOf(g, expense);
   tips_ = {Tips::Share, expense, whole};
-  ChartPicture p;
-  p.form = ChartPicture::Form::Donut;
-  p.bars.push_back(flowSeries(expense, {}));
+  std::vector<QColor> colours;
   for (const Group& g : groups) {
     const double v = cents(valueOf(g, expense));
     if (v <= 0) continue;  // a share needs a positive amount
     shown_.push_back(g);
     values_.push_back(v);
     names_.append(groupName(g));
-    p.bars.front().colours.push_back(g.kind == Group::Kind::Other
-                                         ? kOtherColour
-                                         : kSliceColours[(shown_.size() - 1) % std::size(kSliceColours)]);
+    colours.push_back(g.kind == Group::Kind::Other ? kOtherColour
+                                                   : kSliceColours[(shown_.size() - 1) % std::size(kSliceColours)]);
   }
-  p.names = names_;
-  p.bars.front().values = values_;
-  return p;
-}
-
-ChartPicture ChartWindow::monthBars(const std::vector<Group>& months, bool expense) {
-  double low = 0, high = 0;
-  readBars(months, expense, low, high);
-  ChartPicture p;
-  p.form = ChartPicture::Form::Columns;
-  p.names = names_;
-  for (const Group& g : months) p.months.push_back(monthIndex(g));
+  ChartPicture p = framed(ChartPicture::Form::Donut, 0, 0, 1);
   p.bars.push_back(flowSeries(expense, values_));
-  p.amountTitle = amountTitle();
-  p.low = low * 1.15;
-  p.high = high * 1.15;
+  p.bars.front().colours = std::move(colours);
   return p;
 }
 
@@ -199,11 +189,8 @@ ChartPicture ChartWindow::incomeExpense(const std::vector<Group>& months) {
   shown_ = months;
   std::vector<double> outs, nets;
   double low = 0, high = 0;
-  ChartPicture p;
-  p.form = ChartPicture::Form::Columns;
   for (const Group& g : months) {
     names_.append(groupName(g));
-    p.months.push_back(monthIndex(g));
     const double in = cents(g.income), out = cents(g.expense), n = cents(g.net());
     values_.push_back(in);
     outs.push_back(out);
@@ -212,36 +199,27 @@ ChartPicture ChartWindow::incomeExpense(const std::vector<Group>& months) {
     high = std::max({high, in, out, n});
   }
   tips_ = {Tips::Flows, false, 0};
-  p.names = names_;
+  ChartPicture p = framed(ChartPicture::Form::Columns, low, high, 1.15);
   p.bars.push_back(flowSeries(false, values_));
   p.bars.push_back(flowSeries(true, std::move(outs)));
   p.line = ChartPicture::Series{say(charttext::kNet), kLineColour, std::move(nets), {}};
   p.legend = true;
-  p.amountTitle = amountTitle();
-  p.low = low * 1.15;
-  p.high = high * 1.15;
   return p;
 }
 
 ChartPicture ChartWindow::balance(const std::vector<Group>& months) {
   shown_ = months;
-  ChartPicture p;
-  p.form = ChartPicture::Form::Line;
   double running = 0, low = 0, high = 0;
   for (const Group& g : months) {
     names_.append(groupName(g));
-    p.months.push_back(monthIndex(g));
     running += g.net();
     values_.push_back(cents(running));
     low = std::min(low, values_.back());
     high = std::max(high, values_.back());
   }
   tips_ = {Tips::Balance, false, 0};
-  p.names = names_;
+  ChartPicture p = framed(ChartPicture::Form::Line, low, high, 1.1);
   p.line = ChartPicture::Series{say(charttext::kBalance), kLineColour, values_, {}};
-  p.amountTitle = amountTitle();
-  p.low = low * 1.1;
-  p.high = high * 1.1;
   return p;
 }
 

@@ -153,16 +153,18 @@ class ChartWindow : public QWidget {
   void clearReading();
   // What each kind draws, from the groups; each also fills the reading (shown_, values_,
   // names_) and says what its tooltips tell.
-  ChartPicture groupBars(const std::vector<analysis::Group>& groups, bool expense);
+  // One flow's bars: across by group, or upright by month.
+  ChartPicture flowBars(const std::vector<analysis::Group>& groups, bool expense, ChartPicture::Form form);
   ChartPicture donut(const std::vector<analysis::Group>& groups, bool expense);
-  ChartPicture monthBars(const std::vector<analysis::Group>& months, bool expense);
   ChartPicture incomeExpense(const std::vector<analysis::Group>& months);
   ChartPicture balance(const std::vector<analysis::Group>& months);
   // The groups' values, names and tooltips for one bar each; low and high take their extremes.
   void readBars(const std::vector<analysis::Group>& groups, bool expense, double& low, double& high);
   // The income's or the expense's bars, in their colour.
   ChartPicture::Series flowSeries(bool expense, std::vector<double> values) const;
-  QString amountTitle() const;
+  // A picture of the reading made: its names, its months along a time axis, the amount
+  // axis' title, and low..high widened by room for the value labels.
+  ChartPicture framed(ChartPicture::Form form, double low, double high, double room) const;
   QString money(double value) const;
   void updateSumLine();
 

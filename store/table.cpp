@@ -36,10 +36,13 @@ void bindValue(sqlite3_stmt* stmt, int i, const Variant& v) {
   }
 }
 
-// The largest row identifier the table holds; 0 when it holds no row.
-std::int64_t largestRowId(sqlite3* db, const std::string& table) {
-  const Statement st(db, "SELECT max(rowid) FROM " + quoted(table));
-  return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
+// The largest row identifier the table holds; 0 when it holds no row. Raises the engine's
+// error when it cannot tell.
+std::int64_t largestRowId(const TKADaoDatabase& db, const std::string& table) {
+  const Statement st(db.handle(), "SELECT max(rowid) FROM " + quoted(table));
+  const int rc = sqlite3_step(st.get());
+  db.check(rc);
+  return rc == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
 }
 
 std::string columnList(const std::vector<ColumnDef>& columns) {
@@ -441,7 +444,7 @@ void TKADaoTable::AppendRows(const std::vector<int>& columns, std::vector<Varian
   // values do. Each row then takes the identifier one above the largest the table holds, as
   // a single insert would, unless the largest possible is near: the engine picks any free
   // one then, and only a statement per row tells which.
-  const std::int64_t before = largestRowId(db, tableName_);
+  const std::int64_t before = largestRowId(*db_, tableName_);
   const std::size_t byLimit =
       static_cast<std::size_t>(std::max(1, sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1))) / named.size();
   const std::size_t perStatement =

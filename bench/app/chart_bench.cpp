@@ -56,9 +56,8 @@ struct Taken {
   Timing timing() const { return inMs({wall.timing(), cpu.timing()}); }
 };
 
-// The events a refresh posted, delivered as the window's event loop delivers them: the chart's
-// items taken down with a drawing are deleted later, which processEvents alone never does
-// outside an event loop (they would pile up in the scene and be painted).
+// The events a refresh posted, its paint among them, delivered as the window's event loop
+// delivers them (processEvents alone never deletes what was deleted later).
 void settle() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

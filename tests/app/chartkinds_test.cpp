@@ -56,12 +56,7 @@ class ChartKindsTest : public ChartWindowTest {
     w.setGrouping(analysis::Grouping::Category1);
     return w;
   }
-  // The texts drawn once the axes and series taken down have gone, as the event loop does.
-  static std::vector<ChartWindow::DrawnText> Texts(const ChartWindow& w) {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return w.drawnTexts();
-  }
+  static std::vector<ChartWindow::DrawnText> Texts(const ChartWindow& w) { return w.drawnTexts(); }
   static const QLocale& English() {
     static const QLocale l(QLocale::English, QLocale::UnitedStates);
     return l;
@@ -257,7 +252,7 @@ TEST_F(ChartKindsTest, ARefreshWithTheSameGroupsDrawsTheNewValues) {
     w.setKind(c.kind);
     w.setStyle(c.style);
     w.setGrouping(c.grouping);
-    // Back and forth, so each side is drawn over the other's series at least once.
+    // Back and forth, so each reading follows the other at least once.
     for (const bool on : {true, false, true, false}) {
       {
         const QSignalBlocker quiet(from);
